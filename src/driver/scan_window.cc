@@ -1,0 +1,43 @@
+#include "driver/scan_window.h"
+
+#include <cstring>
+
+#include "driver/line_reader.h"
+
+namespace {
+
+// The scanner rewrites what it is given and needs a NUL after it, so each line
+// is copied out of the reader's block into one buffer reused for the run.
+struct line_buffer {
+    char bytes[line_buffer_size];
+};
+
+bool scan_piece(const line_piece& piece, line_buffer& buffer, name_set& names) {
+    std::memcpy(buffer.bytes, piece.bytes, piece.size);
+    buffer.bytes[piece.size] = '\0';
+    return scan_line(buffer.bytes, names);
+}
+
+}  // namespace
+
+void scan_window(int fd, std::int32_t line_number, std::int32_t range, name_set& names) {
+    if (line_number < 0) return;
+    forward_reader forward = make_forward_reader(fd);
+    line_piece piece;
+    for (std::int32_t read = 0; read < line_number; ++read) {
+        if (!read_line(forward, piece)) return;
+    }
+    line_buffer buffer;
+    const std::int64_t target_offset = piece.offset;
+    if (line_number > 0) scan_piece(piece, buffer, names);
+
+    const std::int32_t limit = range > 0 ? range : 0;
+    for (std::int32_t with_content = 0; with_content < limit && read_line(forward, piece);) {
+        if (scan_piece(piece, buffer, names)) ++with_content;
+    }
+    if (line_number == 0) return;
+    backward_reader backward = make_backward_reader(fd, target_offset);
+    for (std::int32_t with_content = 0; with_content < limit && read_line_before(backward, piece);) {
+        if (scan_piece(piece, buffer, names)) ++with_content;
+    }
+}

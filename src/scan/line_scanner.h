@@ -1,0 +1,30 @@
+// Turns one line of COBOL source into candidate data names.
+#ifndef GLIMBER_SCAN_LINE_SCANNER_H
+#define GLIMBER_SCAN_LINE_SCANNER_H
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+
+// Accepted names, unique, ascending in unsigned byte order. The transparent
+// comparator lets a token be looked up without building a string for it.
+using name_set = std::set<std::string, std::less<>>;
+
+// Index of the fixed-form indicator, the seventh byte of a line.
+constexpr std::size_t indicator_column = 6;
+
+// Each of these rewrites a NUL-terminated line in place; nothing after the
+// first NUL byte is ever looked at.
+void upcase_line(char* line);
+void strip_comment(char* line);
+void blank_literals(char* line);
+
+// Inserts the token into `names` if it passes the candidate rules.
+void add_candidate(name_set& names, std::string_view token);
+
+// Cleans `line` in place and adds its candidate names. Returns false when
+// nothing but white space was left after comments and literals were removed.
+bool scan_line(char* line, name_set& names);
+
+#endif

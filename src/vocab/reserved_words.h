@@ -1,0 +1,17 @@
+// The fixed vocabulary that is never reported as a data name: COBOL's reserved
+// words, a few special registers, the locale category names and two date formats.
+#ifndef GLIMBER_VOCAB_RESERVED_WORDS_H
+#define GLIMBER_VOCAB_RESERVED_WORDS_H
+
+#include <cstddef>
+#include <string_view>
+
+constexpr std::size_t reserved_word_count = 600;
+
+// Upper case, strictly ascending in unsigned byte order, no duplicates.
+extern const std::string_view reserved_word_table[reserved_word_count];
+
+// Exact, case-sensitive membership; callers hand over upper-case tokens.
+bool is_reserved_word(std::string_view token);
+
+#endif
