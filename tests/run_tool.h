@@ -1,0 +1,28 @@
+// Runs the built glimber-rw as its caller does and captures what it did.
+#ifndef GLIMBER_TESTS_RUN_TOOL_H
+#define GLIMBER_TESTS_RUN_TOOL_H
+
+#include <string>
+#include <vector>
+
+struct tool_result {
+    std::string out;  // everything written to standard output
+    std::string err;  // everything written to standard error
+    int status = -1;  // the exit status, or -1 if it did not exit normally
+};
+
+// Runs the tool with `arguments` (not including the program name).
+// `stdout_path`, when given, is opened for writing as its standard output
+// instead of a pipe, and "-" closes standard output.
+tool_result run_tool(const std::vector<std::string>& arguments, const std::string& stdout_path = "");
+
+// Path of a file under tests/fixtures.
+std::string fixture(const std::string& name);
+
+// A fresh empty directory for one test, removed with its contents by the caller's TearDown or left in /tmp.
+std::string make_temp_dir();
+
+// Writes `bytes` to `path`, replacing it.
+void write_file(const std::string& path, const std::string& bytes);
+
+#endif
