@@ -12,13 +12,12 @@ RUNS=${RUNS:-5}
 LOOPS=${LOOPS:-200}
 RUN_LIMIT=${RUN_LIMIT:-60}
 
-# The goals; only the memory one is a hard project limit, the others are what
-# a tool that reads each byte about once should reach next to these tools.
+# The goals, as ratios to plain tools timed in the same run.
 max_rss_mib=16
 last_line_vs_wc=2.5
-last_line_vs_sed=1.0
-small_vs_wc=2.0
-whole_vs_wcw=2.5
+last_line_vs_sed=0.333  # at least three times faster than sed
+small_vs_wc=1.2
+whole_vs_wcw=2.0
 growth_low=1.8
 growth_high=2.2
 long_vs_wc=3.0  # it reads the long line twice: forward, then back to its start
@@ -26,8 +25,8 @@ long_vs_wc=3.0  # it reads the long line twice: forward, then back to its start
 if [ $# -ge 1 ]; then
     tool=$(realpath "$1")
 else
-    cmake -S "$here" -B "$here/build-bench" -G Ninja -DGLIMBER_TESTS=OFF >/dev/null
-    ninja -C "$here/build-bench" >/dev/null
+    cmake -S "$here" -B "$here/build-bench" -DGLIMBER_TESTS=OFF >/dev/null
+    cmake --build "$here/build-bench" -j2 >/dev/null
     tool="$here/build-bench/glimber-rw"
 fi
 [ -x "$tool" ] || { echo "no executable at $tool" >&2; exit 1; }
