@@ -9,7 +9,7 @@
 forward_reader make_forward_reader(int fd) {
     forward_reader reader;
     reader.fd = fd;
-    reader.block = std::make_unique<char[]>(read_block_size);
+    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
     return reader;
 }
 
@@ -60,7 +60,7 @@ bool read_line(forward_reader& reader, line_piece& line) {
 backward_reader make_backward_reader(int fd, std::int64_t end) {
     backward_reader reader;
     reader.fd = fd;
-    reader.block = std::make_unique<char[]>(read_block_size);
+    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
     reader.block_offset = end;
     reader.line_start = end;
     reader.next_end = end;

@@ -7,9 +7,22 @@
 #include <string>
 #include <string_view>
 
-// Accepted names, unique, ascending in unsigned byte order. The transparent
-// comparator lets a token be looked up without building a string for it.
-using name_set = std::set<std::string, std::less<>>;
+// Unsigned byte order, a prefix before the longer string. Names are short and
+// often share their first bytes ("WS-"), where a plain loop beats a call to
+// memcmp. Transparent, so a token is looked up without building a string.
+struct name_order {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < common; ++i) {
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return a.size() < b.size();
+    }
+};
+
+// Accepted names, unique, in name_order.
+using name_set = std::set<std::string, name_order>;
 
 // Index of the fixed-form indicator, the seventh byte of a line.
 constexpr std::size_t indicator_column = 6;

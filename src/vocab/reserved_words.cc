@@ -1,10 +1,8 @@
 #include "vocab/reserved_words.h"
 
-#include <algorithm>
+#include <cstdint>
 
-// A sorted constant array searched in place: nothing is built at start-up, and
-// std::string_view compares bytes as unsigned values, the order the table is in.
-const std::string_view reserved_word_table[reserved_word_count] = {
+constexpr std::string_view reserved_word_table[reserved_word_count] = {
     "ACCEPT", "ACCESS", "ACTIVE-CLASS", "ADD", "ADDRESS", "ADVANCING", "AFTER", "ALIGNED",
     "ALL", "ALLOCATE", "ALPHABET", "ALPHABETIC", "ALPHABETIC-LOWER", "ALPHABETIC-UPPER",
     "ALPHANUMERIC", "ALPHANUMERIC-EDITED", "ALSO", "ALTER", "ALTERNATE", "AND", "ANY",
@@ -131,6 +129,42 @@ const std::string_view reserved_word_table[reserved_word_count] = {
     "ZERO", "ZERO-FILL", "ZEROES", "ZEROS",
 };
 
+namespace {
+
+// Every token of a source is tested, so membership is a hash probe into a table
+// laid out by the compiler: nothing is built at start-up and most tests cost
+// one comparison.
+constexpr std::size_t slot_count = 2048;  // a power of two, over three times the words
+constexpr std::size_t slot_mask = slot_count - 1;
+
+constexpr std::uint32_t hash_word(std::string_view word) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+struct word_slots {
+    std::uint16_t word[slot_count];  // 1 + a table index, or 0 for an empty slot
+};
+
+constexpr word_slots make_word_slots() {
+    word_slots slots{};
+    for (std::size_t i = 0; i < reserved_word_count; ++i) {
+        std::size_t slot = hash_word(reserved_word_table[i]) & slot_mask;
+        while (slots.word[slot] != 0) slot = (slot + 1) & slot_mask;
+        slots.word[slot] = static_cast<std::uint16_t>(i + 1);
+    }
+    return slots;
+}
+
+constexpr word_slots reserved_slots = make_word_slots();
+
+}  // namespace
+
 bool is_reserved_word(std::string_view token) {
-    return std::binary_search(std::begin(reserved_word_table), std::end(reserved_word_table), token);
+    for (std::size_t slot = hash_word(token) & slot_mask; reserved_slots.word[slot] != 0;
+         slot = (slot + 1) & slot_mask) {
+        if (reserved_word_table[reserved_slots.word[slot] - 1] == token) return true;
+    }
+    return false;
 }
