@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the build into a fresh prefix and checks what a user gets there.
+# usage: install_check.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR
+set -eu
+cmake=$1 build=$2 prefix=$3 source=$4
+
+rm -rf "$prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+status=0
+fail() {
+    echo "FAILED: $*"
+    status=1
+}
+
+printf 'glimber-rw Version 4.28.6\n' >"$prefix.version-expected"
+"$prefix/bin/glimber-rw" --version >"$prefix.version" 2>&1 || fail "installed glimber-rw --version exited with status $?"
+cmp -s "$prefix.version-expected" "$prefix.version" || fail "installed glimber-rw --version printed: $(cat "$prefix.version")"
+
+cmp -s "$source/gdb/glimber.py" "$prefix/share/glimber/glimber.py" || fail "share/glimber/glimber.py is missing or differs from gdb/glimber.py"
+cmp -s "$source/man/glimber-rw.1" "$prefix/share/man/man1/glimber-rw.1" || fail "share/man/man1/glimber-rw.1 is missing or differs from man/glimber-rw.1"
+[ -s "$prefix/share/man/man1/glimber-rw.1" ] || fail "the installed man page is empty"
+exit "$status"
