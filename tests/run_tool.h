@@ -19,7 +19,7 @@ tool_result run_tool(const std::vector<std::string>& arguments, const std::strin
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
 
-// A fresh empty directory for one test, removed with its contents by the caller's TearDown or left in /tmp.
+// A fresh empty directory under /tmp.
 std::string make_temp_dir();
 
 // Writes `bytes` to `path`, replacing it.

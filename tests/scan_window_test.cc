@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "driver/line_reader.h"
-#include "run_tool.h"
+#include "temp_dir_test.h"
 
 namespace {
 
@@ -95,17 +95,7 @@ std::string numbered_line(std::size_t size, int number, bool with_feed = true) {
     return line;
 }
 
-class ScanWindowFile : public ::testing::Test {
-protected:
-    void SetUp() override { dir_ = make_temp_dir(); }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_ + "/" + name;
-        write_file(path, bytes);
-        return path;
-    }
-    std::string dir_;
-};
+using ScanWindowFile = temp_dir_test;
 
 }  // namespace
 

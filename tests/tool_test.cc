@@ -5,11 +5,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "run_tool.h"
+#include "temp_dir_test.h"
 
 namespace {
 
@@ -42,17 +41,7 @@ void expect_reply(const std::string& path, const std::string& line_number, const
     expect_run({path, line_number, range}, reply, 0);
 }
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override { dir_ = make_temp_dir(); }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_ + "/" + name;
-        write_file(path, bytes);
-        return path;
-    }
-    std::string dir_;
-};
+using TempDir = temp_dir_test;
 
 std::string read_fixture(const std::string& name) {
     std::string bytes;
