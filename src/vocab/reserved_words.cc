@@ -157,14 +157,14 @@ constexpr word_slots make_word_slots() {
     return slots;
 }
 
-constexpr word_slots reserved_slots = make_word_slots();
+constexpr word_slots reserved_words = make_word_slots();
 
 }  // namespace
 
 bool is_reserved_word(std::string_view token) {
-    for (std::size_t slot = hash_word(token) & slot_mask; reserved_slots.word[slot] != 0;
+    for (std::size_t slot = hash_word(token) & slot_mask; reserved_words.word[slot] != 0;
          slot = (slot + 1) & slot_mask) {
-        if (reserved_word_table[reserved_slots.word[slot] - 1] == token) return true;
+        if (reserved_word_table[reserved_words.word[slot] - 1] == token) return true;
     }
     return false;
 }
