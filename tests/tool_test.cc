@@ -36,6 +36,13 @@ void expect_run(const std::vector<std::string>& arguments, const std::string& ou
     EXPECT_EQ(result.status, status) << shown;
 }
 
+// A line number and a range given to the tool, and the reply they must give.
+struct reply_case {
+    const char* line_number;
+    const char* range;
+    const char* reply;
+};
+
 void expect_reply(const std::string& path, const std::string& line_number, const std::string& range,
                   const std::string& reply) {
     expect_run({path, line_number, range}, reply, 0);
@@ -81,11 +88,7 @@ TEST(CommandLine, DirectoryIsAFileThatCannotBeOpened) {
 }
 
 TEST(Window, CountsOnlyLinesWithContent) {
-    const struct {
-        const char* line_number;
-        const char* range;
-        const char* reply;
-    } cases[] = {
+    const reply_case cases[] = {
         {"10", "0", "L10-TARGET L10-X \n"},
         {"10", "1", "L07-E L10-TARGET L10-X L13-F L13-G \n"},
         {"10", "2", "L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I \n"},
@@ -161,11 +164,7 @@ TEST_F(TempDir, LongLinesAreReadInPiecesOf16383Bytes) {
     bytes += "WS-NEXT\n";
     bytes += "WS-LAST";  // no final line feed
     const std::string path = write("long.cbl", bytes);
-    const struct {
-        const char* line_number;
-        const char* range;
-        const char* reply;
-    } cases[] = {
+    const reply_case cases[] = {
         {"2", "0", "SP \n"},
         {"3", "0", "LITNAME \n"},
         {"4", "0", "WS-END \n"},

@@ -8,14 +8,10 @@ namespace {
 
 // The scanner rewrites what it is given and needs a NUL after it, so each line
 // is copied out of the reader's block into one buffer reused for the run.
-struct line_buffer {
-    char bytes[line_buffer_size];
-};
-
-bool scan_piece(const line_piece& piece, line_buffer& buffer, name_set& names) {
-    std::memcpy(buffer.bytes, piece.bytes, piece.size);
-    buffer.bytes[piece.size] = '\0';
-    return scan_line(buffer.bytes, names);
+bool scan_piece(const line_piece& piece, char (&buffer)[line_buffer_size], name_set& names) {
+    std::memcpy(buffer, piece.bytes, piece.size);
+    buffer[piece.size] = '\0';
+    return scan_line(buffer, names);
 }
 
 }  // namespace
@@ -27,7 +23,7 @@ void scan_window(int fd, std::int32_t line_number, std::int32_t range, name_set&
     for (std::int32_t read = 0; read < line_number; ++read) {
         if (!read_line(forward, piece)) return;
     }
-    line_buffer buffer;
+    char buffer[line_buffer_size];
     const std::int64_t target_offset = piece.offset;
     if (line_number > 0) scan_piece(piece, buffer, names);
 
