@@ -321,37 +321,26 @@ rm -f "$work/m50.cbl" "$work/m100.cbl"
 
 # 5. Very long physical lines: the backward pass has to go back to where the
 # long line starts, so the tool reads it twice.
-f=$work/long256.cbl
-warm "$f"
-echo "case 5: line $long_target, after a 256 MiB line"
-long_tool=("$tool" "$f" "$long_target" 3)
-long_wc=(wc -l "$f")
-c="5 after a 256 MiB line, range 3"
-if measure long_tool long_wc &&
-    check_reply "$work/out.long_tool" "after a 256 MiB line" WS-TARGET-HERE WS-LONG-NAME WS-AFTER-0006; then
-    note_rss "${rss[long_tool]}"
-    compare_rows "$c" long_tool long_wc "wc -l" "$long_vs_wc"
-    ref_row "$c" long_wc "wc -l"
-else
-    failed_row "$c"
-fi
-rm -f "$f"
-
-f=$work/wide64.cbl
-warm "$f"
-echo "case 5: line $wide_target, a 64 MiB line in the window"
-wide_tool=("$tool" "$f" "$wide_target" 3)
-wide_wc=(wc -l "$f")
-c="5 64 MiB line in window, range 3"
-if measure wide_tool wide_wc &&
-    check_reply "$work/out.wide_tool" "64 MiB line in the window" WS-TARGET-HERE WS-NEAR-LINE WS-WIDE-NAME WS-AFTER-0006; then
-    note_rss "${rss[wide_tool]}"
-    compare_rows "$c" wide_tool wide_wc "wc -l" "$long_vs_wc"
-    ref_row "$c" wide_wc "wc -l"
-else
-    failed_row "$c"
-fi
-rm -f "$f"
+long_line_case() {  # file target description name...
+    local f=$1 target=$2 what=$3 c="5 $3, range 3"
+    shift 3
+    warm "$f"
+    echo "case 5: line $target, $what"
+    line_tool=("$tool" "$f" "$target" 3)
+    line_wc=(wc -l "$f")
+    if measure line_tool line_wc && check_reply "$work/out.line_tool" "$what" "$@"; then
+        note_rss "${rss[line_tool]}"
+        compare_rows "$c" line_tool line_wc "wc -l" "$long_vs_wc"
+        ref_row "$c" line_wc "wc -l"
+    else
+        failed_row "$c"
+    fi
+    rm -f "$f"
+}
+long_line_case "$work/long256.cbl" "$long_target" "after a 256 MiB line" \
+    WS-TARGET-HERE WS-LONG-NAME WS-AFTER-0006
+long_line_case "$work/wide64.cbl" "$wide_target" "64 MiB line in window" \
+    WS-TARGET-HERE WS-NEAR-LINE WS-WIDE-NAME WS-AFTER-0006
 
 # 2. Memory, over every case that finished.
 peak_mib=$(mib "$peak_kib")
