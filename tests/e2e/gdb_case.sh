@@ -31,7 +31,7 @@ else
     # A share/glimber of its own, so that the binary the script would look for
     # next to it (work/bin) is one this test controls: there is none.
     mkdir -p "$work/share/glimber"
-    cp "$script" "$work/share/glimber/glimber.py"
+    cp -R "$(dirname "$script")/glimber.py" "$(dirname "$script")/glimber_gdb" "$work/share/glimber/"
     script=$work/share/glimber/glimber.py
     run_gdb() { GLIMBER_RW=$tool "$gdb" "$@"; }
 fi

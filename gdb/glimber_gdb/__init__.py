@@ -1,0 +1,8 @@
+"""The glimber GDB extension: its commands, the data map and the decoding of values.
+
+Every module but `commands` runs without GDB, so it is tested with plain unittest.
+"""
+
+
+class GlimberError(Exception):
+    """A failure to show to the user as one line; `commands` turns it into gdb.GdbError."""
