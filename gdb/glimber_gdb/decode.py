@@ -6,30 +6,35 @@ rules below were taken from what GnuCOBOL 3.1 programs (compiled with plain
 `cobc -g`) print, raw bytes put in and DISPLAY's output read back:
 
 - Zoned (USAGE DISPLAY): the digit bytes as stored, a decimal point where V is,
-  zeros where P is; a byte after the point that is not a digit shows as 0, one
-  before it stays as it is.  A signed item shows its sign in front (+ or -), or
-  behind for SIGN TRAILING SEPARATE.  An overpunched sign byte 0x70-0x79 is a
-  negative digit, a digit or space stays as it is, anything else reads as a
-  positive 0.  A negative sign over stored digits all 0 shows as +.
-- COMP/BINARY/COMP-4 and COMP-X (the default binary-truncate): the value, its
-  absolute value cut to the PICTURE's digits, zero-filled; a sign in front when
-  signed (kept when the cut leaves zero).  COMP and COMP-X are big-endian.
+  zeros where P is.  A signed item shows its sign in front (+ or -), or behind
+  for SIGN TRAILING SEPARATE.  An overpunched sign byte 0x70-0x79 is a negative
+  digit, a digit or space stays as it is, anything else reads as a positive 0.
+- COMP-3/PACKED-DECIMAL, COMP-6: one character 0x30 + nibble per digit, so a
+  bad inner nibble shows as one of : ; < = > ?; a bad last digit shows as 0 and
+  makes the sign +; only the sign nibble D is negative.
+- For both: a negative sign over stored digits all 0 shows as +, and a byte
+  after the decimal point that is not a digit shows as 0 (one before it stays).
+- COMP/BINARY/COMP-4 and COMP-X: big-endian (COB_FLAG_BINARY_SWAP); the
+  absolute value cut to the PICTURE's digits, zero-filled (PIC X COMP-X holding
+  123 shows 23), with a sign in front when signed, kept when the cut leaves 0.
 - COMP-5 and BINARY-CHAR/SHORT/LONG/DOUBLE (the "real binary" items): native
   order, as many digits as the size can hold (3, 5, 10 or 20) and no decimal
   point, whatever the PICTURE says.
-- COMP-3/PACKED-DECIMAL, COMP-6: one character 0x30 + nibble per digit, so a
-  bad inner nibble shows as one of : ; < = > ?; a bad last digit shows as 0 and
-  makes the value positive; only the sign nibble D is negative.
 - COMP-1/COMP-2: 8 and 16 significant digits (C's %G), the exponent without
   leading zeros (1E+10, 9.9999997E-6), and NaN, INF, -INF.
 - POINTER: 0x and the address in lower-case hex, zero-filled.
 
-Where DISPLAY would write a byte outside 0x20-0x7E (a zoned item holding
-LOW-VALUES or 0xFF), the text has \\xHH instead, as in quote_bytes, so a value
-stays on one line and shows what is really there.  GnuCOBOL's DISPLAY drops
-NUL bytes and garbles packed items with P in the PICTURE; the text here keeps
-the value instead.  Everything that is not numeric, and numeric kinds this
-module does not know, are shown with quote_bytes.
+These are the rules of a program compiled with the default options; those
+that are a property of the whole program (-fnotrunc, -fsign=EBCDIC) are not in
+an item's attributes, so they are not followed.
+
+Where DISPLAY writes a byte outside 0x20-0x7E (a zoned item holding LOW-VALUES
+or 0xFF), the text has \\xHH instead, as in quote_bytes, so that a value stays
+on one line and shows what is really there (DISPLAY drops NUL bytes).  Where
+DISPLAY is wrong, the text shows the value: it adds a stale byte to an item
+with P on the right and garbles a packed item with P.  Everything that is not
+numeric, and numeric kinds this module does not know (FLOAT-DECIMAL-16...),
+are shown with quote_bytes.
 """
 
 import collections
