@@ -1,5 +1,8 @@
 # Runs inside "cpack -G DEB" once the project is installed in the staging tree:
 # adds what Debian asks of a package and what a plain install does not need.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 set(packaging "${CPACK_GLIMBER_PACKAGING_DIR}")
 set(doc "${root}/usr/share/doc/${CPACK_PACKAGE_NAME}")
