@@ -7,7 +7,9 @@
 # usage: gdb_case.sh GLIMBER_RW GLIMBER_PY WORK_DIR PROGRAM.cbl COMMANDS EXPECTED [COBC_FLAGS]
 # In EXPECTED, @WORK@ stands for WORK_DIR and @TOOL@ for GLIMBER_RW.
 # GLIMBER_RW "-" runs GLIMBER_PY where it is, with no GLIMBER_RW and no PATH to
-# search, so it has to find the binary it was installed with.
+# search, so it has to find the binary it was installed with. GLIMBER_PY "-"
+# (with GLIMBER_RW "-") sources nothing and reads GDB's system-wide start-up
+# files, where an installed package loads the commands.
 set -eu
 
 skip() {
@@ -43,7 +45,11 @@ cobc $cobc_flags -g -x -o "$name" "$name.cbl"
 gdb -batch -nx -ex 'run > /dev/null' "./$name" >probe.log 2>&1 || true
 grep -q 'exited normally' probe.log || skip "gdb cannot run programs here: $(tail -n 1 probe.log)"
 
-set -- -batch -nx -ex "source $script"
+if [ "$script" = - ]; then
+    set -- -batch -nh
+else
+    set -- -batch -nx -ex "source $script"
+fi
 while IFS= read -r line || [ -n "$line" ]; do
     case $line in '' | '#'*) continue ;; esac
     set -- "$@" -ex "$line"
