@@ -1,10 +1,12 @@
-"""The GDB commands: glimber and glimber-auto."""
+"""The GDB commands: glimber, glimber-auto and glimber-print."""
 
+import functools
+import os
 import re
 
 import gdb
 
-from glimber_gdb import GlimberError, tool
+from glimber_gdb import GlimberError, data_map, tool, values
 
 DEFAULT_RANGE = 3
 
@@ -40,45 +42,172 @@ def _names(range_):
         raise gdb.GdbError(str(error)) from None
 
 
-def _show(range_):
+
+# Sources and copybooks by extension, compared in lower case.
+COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
+# Files that are never COBOL, whatever line directives point at them.
+OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".s",
+                              ".y", ".l", ".inl"))
+
+
+class _NotCobol(Exception):
+    """The selected frame is not on a COBOL line; the argument says where it is."""
+
+
+def _in_cobol(frame, sal):
+    extension = os.path.splitext(sal.symtab.filename)[1].lower()
+    if extension in COBOL_EXTENSIONS:
+        return True
+    if extension in OTHER_EXTENSIONS:
+        return False
+    # COPY MEMBER may find a file of any name. A line the frame's generated C
+    # points away from itself is in the COBOL source it was made from.
+    function = frame.function()
+    return (function is not None and function.symtab is not None
+            and function.symtab.filename != sal.symtab.filename)
+
+
+def _cobol_frame():
+    """(frame, source path, line) of the selected frame, which must be on a COBOL line."""
+    path, line = _current_line()
+    frame = gdb.selected_frame()
+    sal = frame.find_sal()
+    if not _in_cobol(frame, sal):
+        raise _NotCobol("glimber: the selected frame is in %s, not in COBOL source"
+                        % os.path.basename(sal.symtab.filename))
+    return frame, path, line
+
+
+def _load_map(frame, path):
+    """The data map of the program the frame is in; GlimberError when there is none."""
+    function = frame.function()
+    name = function.name if function is not None else frame.name()
+    if not name:
+        raise GlimberError("glimber: the selected frame is in no known function")
+    folders = [os.path.dirname(path)]
+    if function is not None and function.symtab is not None:
+        # Where cobc wrote the generated C, then the program it built.
+        folders.append(os.path.dirname(function.symtab.fullname()))
+        folders.append(os.path.dirname(function.symtab.objfile.filename))
+    folders.append(os.getcwd())
+    search_dirs = []
+    for folder in folders:
+        if folder not in search_dirs:
+            search_dirs.append(folder)
+    return data_map.load_map(name, path, search_dirs)
+
+
+def _report(range_, previous=None):
+    """The lines glimber prints at the selected frame, the values they showed by
+    item, and the message to end with (None when the data map was found)."""
+    frame, path, _ = _cobol_frame()
     names = _names(range_)
-    gdb.write((" ".join(names) if names else "glimber: no data names near this line") + "\n")
+    if not names:
+        return ["glimber: no data names near this line"], {}, None
+    try:
+        program_map = _load_map(frame, path)
+    except GlimberError as error:
+        return [" ".join(names)], {}, str(error)
+    shown, others = values.lines_for(frame, program_map, names)
+    lines, seen = [], {}
+    for label, value in shown:
+        key = (program_map.program_id, label)
+        seen[key] = value
+        text = "%s = %s" % (label, value)
+        old = previous.get(key) if previous else None
+        if old is not None and old != value:
+            text += "  (was %s)" % old
+        lines.append(text)
+    if others:
+        lines.append("other names: " + " ".join(others))
+    return lines, seen, None
+
+
+def _write(lines):
+    if lines:
+        gdb.write("\n".join(lines) + "\n")
+
+
+def _guarded(invoke):
+    """Turns any failure of a command into one gdb error line, never a traceback."""
+    @functools.wraps(invoke)
+    def guarded(self, argument, from_tty):
+        try:
+            return invoke(self, argument, from_tty)
+        except gdb.GdbError:
+            raise
+        except (GlimberError, _NotCobol) as error:
+            raise gdb.GdbError(str(error)) from None
+        except Exception as error:
+            raise gdb.GdbError("%s: internal error: %s: %s" % (self._name, type(error).__name__, error)) from None
+    return guarded
 
 
 class GlimberCommand(gdb.Command):
-    """List the data names near the current source line.
+    """Show the COBOL data items near the current source line, with their values.
 Usage: glimber [RANGE]
-Shows the names on the selected frame's line and on RANGE lines with content
-before and after it (default 3). Only names are shown, not their values."""
+       glimber -names [RANGE]
+Looks at the selected frame's line and at RANGE lines with content before and
+after it (default 3). Each name there that is a data item of the frame's
+program is shown as NAME = VALUE, as the program's DISPLAY would show it
+(text in double quotes); the other names follow on one line.
+With -names, only the names are listed."""
+
+    _name = "glimber"
 
     def __init__(self):
         super().__init__("glimber", gdb.COMMAND_DATA)
 
+    @_guarded
     def invoke(self, argument, from_tty):
-        _show(_parse_range(argument))
+        words = gdb.string_to_argv(argument)
+        if words[:1] == ["-names"]:
+            range_ = _parse_range(" ".join(words[1:]))
+            _cobol_frame()
+            names = _names(range_)
+            _write([" ".join(names) if names else "glimber: no data names near this line"])
+            return
+        lines, _, message = _report(_parse_range(argument))
+        _write(lines)
+        if message:
+            raise gdb.GdbError(message)
 
 
 class GlimberAutoCommand(gdb.Command):
-    """Show the data names near the current line whenever the program stops.
+    """Show the COBOL data items near the current line whenever the program stops.
 Usage: glimber-auto on [RANGE]
-       glimber-auto off"""
+       glimber-auto off
+Prints what "glimber RANGE" prints at each stop on a COBOL line (nothing at
+other stops); a value that changed since the previous stop ends with (was OLD)."""
+
+    _name = "glimber-auto"
 
     def __init__(self):
         super().__init__("glimber-auto", gdb.COMMAND_DATA)
         self.range = DEFAULT_RANGE
         self.connected = False
+        self.previous = {}
 
     def on_stop(self, event):
         # An exception here would reach gdb as a traceback at every stop.
         try:
-            _show(self.range)
+            lines, seen, message = _report(self.range, self.previous)
+        except _NotCobol:
+            return
         except Exception as error:
+            if not isinstance(error, (gdb.GdbError, GlimberError)):
+                error = "glimber: internal error: %s: %s" % (type(error).__name__, error)
             gdb.write("%s\n" % error)
+            return
+        self.previous = seen
+        _write(lines + ([message] if message else []))
 
+    @_guarded
     def invoke(self, argument, from_tty):
         words = gdb.string_to_argv(argument)
         if words[:1] == ["on"] and len(words) <= 2:
             self.range = _parse_range(" ".join(words[1:]))
+            self.previous = {}
             if not self.connected:
                 gdb.events.stop.connect(self.on_stop)
                 self.connected = True
@@ -88,6 +217,81 @@ Usage: glimber-auto on [RANGE]
                 self.connected = False
         else:
             raise gdb.GdbError("glimber-auto: usage: glimber-auto on [RANGE] | glimber-auto off")
+
+
+PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... | NAME(SUBSCRIPT[, ...])"
+
+
+def _parse_item(argument):
+    """NAME [(SUBSCRIPTS)] [OF|IN NAME]... [(SUBSCRIPTS)] as (NAME, qualifiers, subscripts)."""
+    tokens = re.findall(r"[(),]|[^\s(),]+", argument)
+    names, subscripts, at = [], None, 0
+    while at < len(tokens):
+        token = tokens[at]
+        if token == "(":
+            if subscripts is not None or not names:
+                raise gdb.GdbError(PRINT_USAGE)
+            subscripts, at = [], at + 1
+            while at < len(tokens) and tokens[at] != ")":
+                if tokens[at] != ",":
+                    if not re.fullmatch(r"[0-9]+", tokens[at]):
+                        raise gdb.GdbError("glimber-print: a subscript must be a positive integer, not %r"
+                                           % tokens[at])
+                    subscripts.append(int(tokens[at]))
+                at += 1
+            if at == len(tokens) or not subscripts:
+                raise gdb.GdbError(PRINT_USAGE)
+        elif token in (")", ","):
+            raise gdb.GdbError(PRINT_USAGE)
+        elif names and len(names) % 2 == 1 and token.upper() not in ("OF", "IN"):
+            raise gdb.GdbError(PRINT_USAGE)
+        else:
+            names.append(token.upper())
+        at += 1
+    if not names or len(names) % 2 == 0:
+        raise gdb.GdbError(PRINT_USAGE)
+    return names[0], tuple(names[2::2]), tuple(subscripts or ())
+
+
+class GlimberPrintCommand(gdb.Command):
+    """Show one COBOL data item of the selected frame's program.
+Usage: glimber-print NAME [OF RECORD]...
+       glimber-print NAME(SUBSCRIPT[, ...])
+The item may be anywhere in the program. A table item without subscripts
+shows its occurrences; with fewer subscripts than it has tables, the rest."""
+
+    _name = "glimber-print"
+
+    def __init__(self):
+        super().__init__("glimber-print", gdb.COMMAND_DATA)
+
+    @_guarded
+    def invoke(self, argument, from_tty):
+        name, qualifiers, subscripts = _parse_item(argument)
+        path, _ = _current_line()
+        frame = gdb.selected_frame()
+        program_map = _load_map(frame, path)
+        found = data_map.find_items(program_map, name, qualifiers)
+        asked = " OF ".join((name,) + qualifiers)
+        if not found:
+            raise gdb.GdbError("glimber-print: no data item %s in program %s" % (asked, program_map.program_id))
+        if len(found) > 1:
+            rivals = values.name_index(program_map).named(name)
+            raise gdb.GdbError("glimber-print: %s is ambiguous in program %s: %s" % (
+                asked, program_map.program_id,
+                ", ".join(values.label(item, values.shortest_qualifiers(item, rivals)) for item in found)))
+        item = found[0]
+        if len(subscripts) > len(item.dimensions):
+            raise gdb.GdbError("glimber-print: %s takes %s, not %d" % (
+                name, "no subscript" if not item.dimensions else
+                "%d subscript%s" % (len(item.dimensions), "s" if len(item.dimensions) > 1 else ""),
+                len(subscripts)))
+        for subscript, (count, _) in zip(subscripts, item.dimensions):
+            if not 1 <= subscript <= count:
+                raise gdb.GdbError("glimber-print: subscript %d of %s is out of range 1..%d" % (subscript, name, count))
+        reader = values.Reader(frame)
+        _write(["%s = %s" % (values.label(item, qualifiers, subscripts),
+                             values.shown_value(reader, item, subscripts))])
 
 
 _auto_command = None
@@ -103,6 +307,7 @@ def register(script_dir):
         # A reloaded module starts with no memory; the old one is kept on gdb.
         previous = getattr(gdb, "_glimber_auto_command", None)
     GlimberCommand()
+    GlimberPrintCommand()
     _auto_command = GlimberAutoCommand()
     gdb._glimber_auto_command = _auto_command
     if previous is not None and previous.connected:
