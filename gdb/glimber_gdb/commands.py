@@ -86,8 +86,10 @@ def _load_map(frame, path):
         raise GlimberError("glimber: the selected frame is in no known function")
     folders = [os.path.dirname(path)]
     if function is not None and function.symtab is not None:
-        # Where cobc wrote the generated C, then the program it built.
-        folders.append(os.path.dirname(function.symtab.fullname()))
+        # The function is in the C that cobc generated, named after the
+        # program's source, wherever the line itself is (a copybook, say).
+        path = function.symtab.fullname()
+        folders.append(os.path.dirname(path))
         folders.append(os.path.dirname(function.symtab.objfile.filename))
     folders.append(os.getcwd())
     search_dirs = []

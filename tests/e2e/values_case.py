@@ -178,7 +178,7 @@ def main():
     try:
         expected = [expected_line(line, values, order) for line in template]
     except KeyError as missing:
-        print("FAILED: the program displayed no %s (see %s/program.out)" % (missing, work))
+        print("FAILED: the program displayed no %s (see %s/program.out)\n%s" % (missing, work, log_text))
         return 1
     actual, inside = [], False
     for line in log_text.splitlines():

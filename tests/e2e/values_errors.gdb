@@ -11,9 +11,9 @@ echo <<<\n
 continue
 glimber
 glimber -names
-glimber-print SUB-CALLS
+glimber-print LK-ID
 continue
-python [os.remove(p) for p in glob.glob("values_*.c*") + glob.glob("values_*.i")]
+python [os.remove(p) for p in glob.glob("values_*.c") + glob.glob("values_*.c.*") + glob.glob("values_*.i")]
 glimber 1
 glimber -names 1
 glimber-print SUB-CALLS
