@@ -193,6 +193,8 @@ other stops); a value that changed since the previous stop ends with (was OLD)."
     def on_stop(self, event):
         # An exception here would reach gdb as a traceback at every stop.
         try:
+            if gdb.selected_frame().find_sal().symtab is None:
+                return  # in libcob or the C library: nothing of the program to show
             lines, seen, message = _report(self.range, self.previous)
         except _NotCobol:
             return
