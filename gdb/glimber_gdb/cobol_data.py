@@ -461,6 +461,7 @@ def lay_out(program):
         if entry.level == 88:
             if last is not None:
                 entry.parent = last
+                entry.record = last.record
                 last.conditions.append(entry)
             continue
         if entry.level in (1, 77) or not stack or entry.level == 66:

@@ -263,11 +263,11 @@ class _Facts:
             for line in text.split("\n"):
                 match = _STORAGE.match(line)
                 if match:
-                    self.arrays.setdefault(match.group(3).strip(), []).append("b_" + match.group(1))
+                    self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
                     continue
                 match = _POINTER.match(line)
                 if match:
-                    self.pointers.setdefault(match.group(2).strip(), []).append("b_" + match.group(1))
+                    self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
         own_attrs, own_pics = _attributes(local_text)
         self.attrs = dict(attrs)
         self.attrs.update(own_attrs)
@@ -349,7 +349,7 @@ def _record_storage(source, facts, params):
         elif section == "file":
             symbol = None
             if record.fd_name is not None:
-                symbol = facts.arrays.get(record.fd_name + " Record", [None])[0]
+                symbol = facts.arrays.get(record.fd_name + " RECORD", [None])[0]
             if symbol is None and record.name is not None:
                 symbol = take(facts.arrays, record.name)
             ref = StorageRef(symbol, False) if symbol else None

@@ -148,3 +148,191 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                     self.assertEqual(items[0].storage, storage)
                 self.assertIn(items[0].storage.symbol, read(os.path.join(self.folder, source[:-4] + ".c"))
                               + "".join(read(os.path.join(self.folder, h)) for h in self.headers(source[:-4])))
+
+
+def attr(type_, digits=0, scale=0, flags=0, pic=None):
+    return cobol_data.FieldAttr(type_, digits, scale, flags, pic)
+
+
+GROUP = attr(0x01)
+ALNUM = attr(0x21)
+
+
+class MapFromGeneratedFiles(unittest.TestCase):
+    """The map built from a committed cobc -g output: one fixed-form source with
+    a copybook, FILE, WORKING, LOCAL and LINKAGE items and a nested program,
+    and one free-form source."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="glimber-data-map-")
+        for name in os.listdir(GENERATED):
+            shutil.copy(os.path.join(GENERATED, name), self.folder)
+        self.orders = os.path.join(self.folder, "orders.cbl")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def load(self, function="ORDERS_", source=None, dirs=None):
+        return data_map.load_map(function, source or self.orders, dirs or [self.folder])
+
+    def test_items_of_each_program(self):
+        local = StorageRef("cob_local_ptr", True)
+        cases = [
+            # function, name, qualifiers, section, storage, offset, size, attr, dimensions
+            ("ORDERS_", "ORDER-LINE-IN", (), "file", StorageRef("b_9", False), 0, 40, ALNUM, ()),
+            ("ORDERS_", "ORDER-REC", (), "working", StorageRef("b_10", False), 0, 31, GROUP, ()),
+            ("ORDERS_", "ORD-ID", ("ORDER-REC",), "working", StorageRef("b_10", False), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "ORD-LINE", ("ORDER-REC",), "working", StorageRef("b_10", False), 6, 8, GROUP, ((3, 8),)),
+            ("ORDERS_", "LINE-QTY", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 6, 2,
+             attr(0x11, 3, 0, 0x821), ((3, 8),)),
+            ("ORDERS_", "LINE-PRICE", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 8, 4,
+             attr(0x12, 7, 2, 0x01), ((3, 8),)),
+            ("ORDERS_", "LINE-TAG", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 12, 1,
+             ALNUM, ((3, 8), (2, 1))),
+            ("ORDERS_", "ORD-STATE", ("ORDER-REC",), "working", StorageRef("b_10", False), 30, 1, ALNUM, ()),
+            ("ORDERS_", "ORD-ID", ("TOTALS",), "working", StorageRef("b_19", False), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "TOTAL-DUE", ("TOTALS",), "working", StorageRef("b_19", False), 6, 9,
+             attr(0x10, 9, 2, 0x01), ()),
+            ("ORDERS_", "TOTAL-TEXT", ("TOTALS",), "working", StorageRef("b_19", False), 6, 9, ALNUM, ()),
+            ("ORDERS_", "LS-PASS", (), "local", local, 0, 3, attr(0x10, 3), ()),
+            ("ORDERS_", "LS-NOTE", (), "local", local, 16, 10, ALNUM, ()),
+            ("ORDERS_", "LK-ORDER-NO", (), "linkage", StorageRef("b_27", True), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "LK-RESULT", (), "linkage", StorageRef("b_28", True), 0, 7, GROUP, ()),
+            ("ORDERS_", "LK-AMOUNT", ("LK-RESULT",), "linkage", StorageRef("b_28", True), 2, 5,
+             attr(0x12, 9, 2, 0x01), ()),
+            ("ORDERS", "LK-CODE", ("LK-RESULT",), "linkage", StorageRef("b_28", True), 0, 2, ALNUM, ()),
+            ("SHIPPING_0_", "ORD-ID", ("SHIP-REC",), "working", StorageRef("b_35", False), 0, 4, attr(0x10, 4), ()),
+            ("SHIPPING_0_", "SHIP-DAYS", ("SHIP-REC",), "working", StorageRef("b_35", False), 4, 2,
+             attr(0x10, 2), ()),
+        ]
+        for function, name, qualifiers, section, storage, offset, size, want_attr, dimensions in cases:
+            with self.subTest(function=function, name=name, qualifiers=qualifiers):
+                items = data_map.find_items(self.load(function), name, qualifiers)
+                self.assertEqual(len(items), 1)
+                item = items[0]
+                self.assertEqual((item.qualifiers, item.section, item.storage, item.offset, item.size,
+                                  item.attr, item.dimensions, item.condition),
+                                 (qualifiers, section, storage, offset, size, want_attr, dimensions, None))
+
+    def test_condition_names_carry_their_parent_and_ranges(self):
+        cases = [
+            ("ORD-OPEN", 30, ALNUM, ((b"O", b"O"),)),
+            ("ORD-DONE", 30, ALNUM, ((b"C", b"C"), (b"X", b"Z"))),
+            ("NOTHING-DUE", 6, attr(0x10, 9, 2, 0x01), ((Decimal(0), Decimal(0)),)),
+            ("SMALL-DUE", 6, attr(0x10, 9, 2, 0x01), ((Decimal("0.01"), Decimal(100)),)),
+        ]
+        program_map = self.load()
+        for name, offset, want_attr, ranges in cases:
+            with self.subTest(name=name):
+                [item] = data_map.find_items(program_map, name)
+                self.assertEqual((item.level, item.offset, item.attr, item.condition),
+                                 (88, offset, want_attr, ranges))
+
+    def test_programs_and_source_order(self):
+        outer = self.load("ORDERS_")
+        self.assertEqual(outer.program_id, "ORDERS")
+        self.assertEqual([i.name for i in outer.items][:4], ["ORDER-LINE-IN", "ORDER-REC", "ORD-ID", "ORD-LINE"])
+        self.assertNotIn("SHIP-REC", [i.name for i in outer.items])
+        inner = self.load("SHIPPING_0_")
+        self.assertEqual((inner.program_id, [i.name for i in inner.items]),
+                         ("SHIPPING", ["SHIP-REC", "ORD-ID", "SHIP-DAYS"]))
+
+    def test_duplicate_names_are_told_apart_by_qualifiers(self):
+        program_map = self.load()
+        self.assertEqual(len(data_map.find_items(program_map, "ord-id")), 2)
+        self.assertEqual([i.storage.symbol for i in data_map.find_items(program_map, "ORD-ID", ["totals"])], ["b_19"])
+        self.assertEqual(data_map.find_items(program_map, "ORD-ID", ("SHIP-REC",)), [])
+        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC",))[0].offset, 12)
+        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC", "ORD-LINE")), [])
+
+    def test_free_form_source(self):
+        program_map = self.load("freeform_", os.path.join(self.folder, "free.cbl"))
+        self.assertEqual(program_map.program_id, "freeform")
+        cases = [
+            ("WS-NAME", ("WS-REC",), StorageRef("b_8", False), 0, 12, ALNUM, None),
+            ("WS-AMOUNT", ("WS-REC",), StorageRef("b_8", False), 12, 4, attr(0x12, 7, 2, 0x01), None),
+            ("CODE-OK", ("WS-CODE", "WS-REC"), StorageRef("b_8", False), 16, 1, ALNUM,
+             ((b"A", b"A"), (b"B", b"D"))),
+            ("WS-NAME", ("WS-OTHER",), StorageRef("b_13", False), 0, 4, ALNUM, None),
+        ]
+        for name, qualifiers, storage, offset, size, want_attr, condition in cases:
+            with self.subTest(name=name, qualifiers=qualifiers):
+                [item] = data_map.find_items(program_map, name, qualifiers)
+                self.assertEqual((item.qualifiers, item.storage, item.offset, item.size, item.attr, item.condition),
+                                 (qualifiers, storage, offset, size, want_attr, condition))
+
+    def test_search_dirs_are_tried_in_order(self):
+        empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
+        try:
+            program_map = self.load(dirs=[empty, "", self.folder])
+            self.assertEqual(program_map.program_id, "ORDERS")
+        finally:
+            os.rmdir(empty)
+
+    def test_no_data_map(self):
+        cases = [
+            ("ORDERS_", (), "no orders.c in"),
+            ("ORDERS_", ("orders.c",), "no orders.c in"),
+            ("ORDERS_", ("orders.i",), "no orders.i beside orders.c"),
+            ("ORDERS_", ("orders.c.h",), "no orders.c.h beside orders.c"),
+            ("SHIPPING_0_", ("orders.c.l2.h",), "no orders.c.l2.h beside orders.c"),
+            ("PAYROLL_", (), "orders.c has no function PAYROLL_"),
+        ]
+        for function, removed, why in cases:
+            with self.subTest(function=function, removed=removed):
+                folder = tempfile.mkdtemp(prefix="glimber-data-map-")
+                try:
+                    for name in os.listdir(GENERATED):
+                        if name not in removed:
+                            shutil.copy(os.path.join(GENERATED, name), folder)
+                    dirs = [folder] if removed or function != "ORDERS_" else [os.path.join(folder, "gone")]
+                    with self.assertRaises(GlimberError) as raised:
+                        data_map.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
+                    message = str(raised.exception)
+                    program = "SHIPPING" if function.startswith("SHIPPING") else function.rstrip("_")
+                    self.assertTrue(message.startswith("glimber: no data map for %s: " % program), message)
+                    self.assertIn(why, message)
+                    self.assertTrue(message.endswith(
+                        "; compile with cobc -g and keep the generated files beside the program"), message)
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_map_is_kept_until_a_file_it_read_changes(self):
+        first = self.load()
+        self.assertIs(self.load(), first)
+        self.assertIs(self.load("ORDERS"), first)
+        path = os.path.join(self.folder, "orders.i")
+        text = read(path).replace("PIC X(40)", "PIC X(44)")
+        with open(path, "w", encoding="latin-1") as handle:
+            handle.write(text)
+        second = self.load()
+        self.assertIsNot(second, first)
+        self.assertEqual(data_map.find_items(second, "ORDER-LINE-IN")[0].size, 44)
+        self.assertIs(self.load(), second)
+        os.remove(path)
+        with self.assertRaises(GlimberError):
+            self.load()
+
+    def test_odd_files_give_a_map_or_a_glimber_error(self):
+        originals = {}
+        for name in os.listdir(GENERATED):
+            if name.startswith("orders"):
+                with open(os.path.join(GENERATED, name), "rb") as handle:
+                    originals[name] = handle.read()
+        damages = []
+        for name, data in originals.items():
+            for cut in range(0, len(data), max(1, len(data) // 40)):
+                damages.append((name, data[:cut]))
+            damages.append((name, bytes(range(256)) * 8))
+            damages.append((name, data.replace(b"b_", b"\xff\xfe_")))
+            damages.append((name, data.replace(b" ", b"\x00", 50)))
+        for name, data in damages:
+            for original, content in originals.items():
+                with open(os.path.join(self.folder, original), "wb") as handle:
+                    handle.write(data if original == name else content)
+            for function in ("ORDERS_", "SHIPPING_0_"):
+                try:
+                    program_map = self.load(function)
+                except GlimberError:
+                    continue
+                self.assertIsInstance(program_map, data_map.ProgramMap)
