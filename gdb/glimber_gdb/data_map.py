@@ -24,6 +24,8 @@ DataItem = namedtuple(
 ProgramMap = namedtuple("ProgramMap", "program_id items")
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
+# Index names (INDEXED BY) are no data description entry; they get this level.
+INDEX_NAME_LEVEL = 0
 
 _PROGRAM_MARK = re.compile(r"^/\* PROGRAM-ID '(.*)' \*/$")
 _FUNCTION_DEF = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*) \((.*)\)\s*$")
@@ -31,6 +33,7 @@ _INCLUDE = re.compile(r'^\s*#include "([^"/]+\.c\.l[0-9]*\.h)"')
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
 _STORAGE = re.compile(
     r"^static (?:cob_u8_t|unsigned char)\s+b_([0-9]+)\[([0-9]+)\][^;]*;\s*/\* (.*) \*/")
+_INT = re.compile(r"^static int\s+b_([0-9]+);\s*/\* (.*) \*/")
 _POINTER = re.compile(r"^static unsigned char\s+\*b_([0-9]+) = NULL;\s*/\* (.*) \*/")
 _FIELD = re.compile(
     r"^static (?:const )?cob_field\s+f_([0-9]+)\s*=\s*\{([0-9]+), "
@@ -250,6 +253,12 @@ class _Unit:
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
                 entry.condition if entry.level == 88 else None))
+            for name in entry.index_names:
+                symbol = facts.ints.get(name)
+                if symbol is not None:
+                    items.append(DataItem(
+                        name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
+                        0, cobol_data.INDEX_NAME_SIZE, cobol_data.INDEX_NAME_ATTR, (), None))
         return ProgramMap(source.program_id, tuple(items))
 
 
@@ -259,6 +268,7 @@ class _Facts:
     def __init__(self, local_text, global_text, c_text, attrs, pics):
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
+        self.ints = {}        # comment -> symbol: index names
         for text in (local_text, global_text):
             for line in text.split("\n"):
                 match = _STORAGE.match(line)
@@ -268,6 +278,10 @@ class _Facts:
                 match = _POINTER.match(line)
                 if match:
                     self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
+                    continue
+                match = _INT.match(line)
+                if match:
+                    self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
         own_attrs, own_pics = _attributes(local_text)
         self.attrs = dict(attrs)
         self.attrs.update(own_attrs)

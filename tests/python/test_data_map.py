@@ -138,6 +138,8 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             ("CALLS_", "calls.cbl", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
             ("CALLS_", "calls.cbl", "FILE-AMOUNT", None),
             ("INNER_0_", "calls.cbl", "INNER-TEXT", None),
+            ("TABLES_", "tables.cbl", "MONTH-IX", None),
+            ("TABLES_", "tables.cbl", "ODO-IX", None),
         ]
         for function, source, name, storage in cases:
             with self.subTest(function=function, name=name):
@@ -336,3 +338,86 @@ class MapFromGeneratedFiles(unittest.TestCase):
                 except GlimberError:
                     continue
                 self.assertIsInstance(program_map, data_map.ProgramMap)
+
+
+SNIPPET = """\
+#line 1 "snippet.cbl"
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. FIRST-PROG.
+ ENVIRONMENT DIVISION.
+ CONFIGURATION SECTION.
+ SPECIAL-NAMES. DECIMAL-POINT IS COMMA.
+ DATA DIVISION.
+ WORKING-STORAGE SECTION.
+ 01 TEXTS.
+ 05 T-CODE PIC X(3).
+ 88 T-HIGH VALUE HIGH-VALUES.
+ 88 T-BLANK VALUE SPACES.
+ 88 T-ALL VALUE ALL "AB".
+ 88 T-HEX VALUE X"414243".
+ 88 T-ZERO VALUE ZERO.
+ 88 T-JOINED VALUE "A" & "BC".
+ 88 T-QUOTED VALUE 'It''s'.
+ 05 T-AFTER PIC X.
+ 66 T-BOTH RENAMES T-CODE THRU T-AFTER.
+ 01 NUMBERS.
+ 05 N-VAL PIC S9(3)V9.
+ 88 N-RANGE VALUES -1,5 THRU +2 7 THROUGH 9.
+ 88 N-ZERO VALUE ZEROES.
+ 05 N-EDIT PIC ZZ9,99.
+ 05 N-SHORT PIC X(2).
+ 05 N-LONG REDEFINES N-SHORT PIC X(5).
+ 05 N-NEXT PIC X.
+ 01 LAST-REC PIC X(2) VALUE "PROCEDURE DIVISION".
+ PROCEDURE DIVISION.
+ DISPLAY "END PROGRAM FIRST-PROG"
+ GOBACK
+ END PROGRAM FIRST-PROG.
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. "second".
+ DATA DIVISION.
+ LINKAGE SECTION.
+ 01 LK PIC X(4).
+ PROCEDURE DIVISION USING LK.
+ GOBACK.
+"""
+
+
+class LayoutFromSource(unittest.TestCase):
+    """Layout details read straight from preprocessed source text."""
+
+    def test_items(self):
+        programs = cobol_data.parse_programs(SNIPPET)
+        self.assertEqual([p.program_id for p in programs], ["FIRST-PROG", "second"])
+        cases = [
+            # program, name, offset, size, attr, condition
+            (0, "T-HIGH", 0, 3, ALNUM, ((b"\xff" * 3, b"\xff" * 3),)),
+            (0, "T-BLANK", 0, 3, ALNUM, ((b"   ", b"   "),)),
+            (0, "T-ALL", 0, 3, ALNUM, ((b"ABA", b"ABA"),)),
+            (0, "T-HEX", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
+            (0, "T-ZERO", 0, 3, ALNUM, ((b"000", b"000"),)),
+            (0, "T-JOINED", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
+            (0, "T-QUOTED", 0, 3, ALNUM, ((b"It's", b"It's"),)),
+            (0, "T-BOTH", 0, 4, ALNUM, None),
+            (0, "N-RANGE", 0, 4, attr(0x10, 4, 1, 0x01),
+             ((Decimal("-1.5"), Decimal(2)), (Decimal(7), Decimal(9)))),
+            (0, "N-ZERO", 0, 4, attr(0x10, 4, 1, 0x01), ((Decimal(0), Decimal(0)),)),
+            (0, "N-EDIT", 4, 6, attr(0x24, 5, 2, 0, (("Z", 2), ("9", 1), (",", 1), ("9", 2))), None),
+            (0, "N-LONG", 10, 5, ALNUM, None),
+            (0, "N-NEXT", 15, 1, ALNUM, None),
+            (0, "NUMBERS", 0, 16, GROUP, None),
+            (0, "LAST-REC", 0, 2, ALNUM, None),
+            (1, "LK", 0, 4, ALNUM, None),
+        ]
+        for program, name, offset, size, want_attr, condition in cases:
+            with self.subTest(name=name):
+                [entry] = [e for e in programs[program].entries if e.name == name]
+                self.assertEqual((entry.offset, entry.size, entry.attr, entry.condition),
+                                 (offset, size, want_attr, condition))
+
+    def test_odd_text_never_raises(self):
+        for cut in range(0, len(SNIPPET), 7):
+            cobol_data.parse_programs(SNIPPET[:cut])
+        for text in ("", "\x00\xff" * 50, " 01 X PIC X(", " PROGRAM-ID.", " PROGRAM-ID. P. DATA DIVISION. "
+                     "WORKING-STORAGE SECTION. 05 A OCCURS. 88 B VALUE THRU. 66 C RENAMES. 01 D PIC 9(99999)."):
+            cobol_data.parse_programs(text)
