@@ -200,23 +200,29 @@ _PROGRAM_BOUNDARY = re.compile(
     r"PROGRAM-ID|FUNCTION-ID|IDENTIFICATION|\bID\s+DIVISION|\bEND\s+(?:PROGRAM|FUNCTION)\b", re.I)
 _RESTART = re.compile(r"PROGRAM-ID|FUNCTION-ID|IDENTIFICATION|\bID\s+DIVISION", re.I)
 _SEPARATORS = ".,;"
+_PERIOD = re.compile(r"\.(?:\s|$)")
 _QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
 
 
 def data_lines(text):
     """The lines of a preprocessed source that can matter to the data map."""
     in_procedure = False
+    in_header = False     # the PROCEDURE DIVISION header sentence goes on
     for line in text.split("\n"):
         if line.startswith("#"):
             continue
         bare = _QUOTED.sub(" ", line) if "'" in line or '"' in line else line
-        if in_procedure:
+        if in_header:
+            in_header = not _PERIOD.search(bare)
+        elif in_procedure:
             if not _PROGRAM_BOUNDARY.search(bare):
                 continue
             if _RESTART.search(bare):
                 in_procedure = False
-        if _PROCEDURE_START.search(bare):
+        start = _PROCEDURE_START.search(bare)
+        if start:
             in_procedure = True
+            in_header = not _PERIOD.search(bare, start.end())
         yield line
 
 
@@ -305,6 +311,7 @@ def parse_programs(text):
             state = None
             continue
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
+            state = None
             if len(sentence) > 1:
                 program = SourceProgram(_literal_text(sentence[1]))
                 program.decimal_comma = decimal_comma

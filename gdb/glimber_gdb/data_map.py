@@ -27,9 +27,12 @@ LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
 # Index names (INDEXED BY) are no data description entry; they get this level.
 INDEX_NAME_LEVEL = 0
 
-_PROGRAM_MARK = re.compile(r"^/\* PROGRAM-ID '(.*)' \*/$")
-_FUNCTION_DEF = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*) \((.*)\)\s*$")
-_INCLUDE = re.compile(r'^\s*#include "([^"/]+\.c\.l[0-9]*\.h)"')
+# What the generated C says, in order: a program starts, a function of it is
+# defined (cobc wraps long parameter lists), its local header is included.
+_C_OUTLINE = re.compile(
+    r"^/\* PROGRAM-ID '(.*)' \*/$"
+    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^()]*)\)[ \t]*$"
+    r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
 _STORAGE = re.compile(
     r"^static (?:cob_u8_t|unsigned char)\s+b_([0-9]+)\[([0-9]+)\][^;]*;\s*/\* (.*) \*/")
@@ -187,23 +190,18 @@ class _Unit:
 
     def _scan_c(self):
         current = None
-        for line in self.c_text.split("\n"):
-            mark = _PROGRAM_MARK.match(line)
-            if mark:
-                current = _CProgram(mark.group(1))
+        for match in _C_OUTLINE.finditer(self.c_text):
+            program, function, params, include = match.groups()
+            if program is not None:
+                current = _CProgram(program)
                 self.programs.append(current)
+            elif current is None:
                 continue
-            if current is None:
-                continue
-            define = _FUNCTION_DEF.match(line)
-            if define:
-                name = define.group(1)
-                current.functions[name] = [int(n) for n in _PARAM.findall(define.group(2))]
-                self.function_program.setdefault(name, current)
-                continue
-            include = _INCLUDE.match(line)
-            if include and current.header is None:
-                current.header = include.group(1)
+            elif function is not None:
+                current.functions[function] = [int(n) for n in _PARAM.findall(params)]
+                self.function_program.setdefault(function, current)
+            elif current.header is None:
+                current.header = include
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)

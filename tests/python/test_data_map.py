@@ -134,7 +134,10 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
     def test_map_of_each_program_finds_storage_for_every_record(self):
         cases = [
             ("USAGES_", "usages.cbl", "NUMS", StorageRef("b_8", False)),
-            ("CALLS_", "calls.cbl", "LK-CODE", None),
+            ("CALLS_", "calls.cbl", "LK-CODE", "parameter"),
+            ("CALLS_", "calls.cbl", "LK-REPLY", "parameter"),
+            ("CALLS_", "calls.cbl", "LK-FLAG-4", "parameter"),
+            ("CALLS_", "calls.cbl", "LK-FLAG-5", "parameter"),
             ("CALLS_", "calls.cbl", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
             ("CALLS_", "calls.cbl", "FILE-AMOUNT", None),
             ("INNER_0_", "calls.cbl", "INNER-TEXT", None),
@@ -146,7 +149,12 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 program_map = data_map.load_map(function, os.path.join(self.folder, source), [self.folder])
                 items = data_map.find_items(program_map, name)
                 self.assertEqual(len(items), 1)
-                if storage is not None:
+                if storage == "parameter":
+                    definition = re.search(r"^%s \(([^()]*)\)" % function,
+                                           read(os.path.join(self.folder, source[:-4] + ".c")), re.M)
+                    self.assertIn(items[0].storage.symbol, re.findall(r"b_[0-9]+", definition.group(1)))
+                    self.assertTrue(items[0].storage.indirect)
+                elif storage is not None:
                     self.assertEqual(items[0].storage, storage)
                 self.assertIn(items[0].storage.symbol, read(os.path.join(self.folder, source[:-4] + ".c"))
                               + "".join(read(os.path.join(self.folder, h)) for h in self.headers(source[:-4])))
@@ -378,8 +386,18 @@ SNIPPET = """\
  DATA DIVISION.
  LINKAGE SECTION.
  01 LK PIC X(4).
- PROCEDURE DIVISION USING LK.
+ 01 LK2 PIC X(2).
+ PROCEDURE DIVISION USING LK
+ LK2.
  GOBACK.
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. THIRD.
+ DATA DIVISION.
+ WORKING-STORAGE SECTION.
+ 01 T3 PIC X(7).
+ PROCEDURE DIVISION.
+ GOBACK
+ END PROGRAM THIRD.
 """
 
 
@@ -388,7 +406,7 @@ class LayoutFromSource(unittest.TestCase):
 
     def test_items(self):
         programs = cobol_data.parse_programs(SNIPPET)
-        self.assertEqual([p.program_id for p in programs], ["FIRST-PROG", "second"])
+        self.assertEqual([p.program_id for p in programs], ["FIRST-PROG", "second", "THIRD"])
         cases = [
             # program, name, offset, size, attr, condition
             (0, "T-HIGH", 0, 3, ALNUM, ((b"\xff" * 3, b"\xff" * 3),)),
@@ -408,6 +426,8 @@ class LayoutFromSource(unittest.TestCase):
             (0, "NUMBERS", 0, 16, GROUP, None),
             (0, "LAST-REC", 0, 2, ALNUM, None),
             (1, "LK", 0, 4, ALNUM, None),
+            (1, "LK2", 0, 2, ALNUM, None),
+            (2, "T3", 0, 7, ALNUM, None),
         ]
         for program, name, offset, size, want_attr, condition in cases:
             with self.subTest(name=name):
