@@ -47,12 +47,19 @@ COB_FLAG_NO_SIGN_NIBBLE = 0x0100
 COB_FLAG_IS_FP = 0x0200
 COB_FLAG_BINARY_TRUNC = 0x0800
 
+# An index name (INDEXED BY) is a C int of its own.
+INDEX_NAME_ATTR = FieldAttr(COB_TYPE_NUMERIC_BINARY, 9, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None)
+INDEX_NAME_SIZE = 4
+
 GROUP_ATTR = FieldAttr(COB_TYPE_GROUP, 0, 0, 0, None)
+
 ALPHANUMERIC_ATTR = FieldAttr(COB_TYPE_ALPHANUMERIC, 0, 0, 0, None)
 
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
 LOCAL_STORAGE_ALIGN = 16
 MAX_BINARY_DIGITS = 18
+# Past this, a COMP-X size or digit count is nonsense; it only bounds the work.
+COMP_X_LIMIT = 64
 NATIONAL_UNIT = 2
 
 SECTIONS = {
@@ -186,22 +193,70 @@ class SourceProgram:
         self.decimal_comma = False
 
 
+# In the PROCEDURE DIVISION only the lines that may end a program or start the
+# next one are read; the rest cannot hold data entries.
+_PROCEDURE_START = re.compile(r"PROCEDURE\s+DIVISION", re.I)
+_PROGRAM_BOUNDARY = re.compile(
+    r"PROGRAM-ID|FUNCTION-ID|IDENTIFICATION|\bID\s+DIVISION|\bEND\s+(?:PROGRAM|FUNCTION)\b", re.I)
+_RESTART = re.compile(r"PROGRAM-ID|FUNCTION-ID|IDENTIFICATION|\bID\s+DIVISION", re.I)
+_SEPARATORS = ".,;"
+_PERIOD = re.compile(r"\.(?:\s|$)")
+_QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
+
+
+def data_lines(text):
+    """The lines of a preprocessed source that can matter to the data map."""
+    in_procedure = False
+    in_header = False     # the PROCEDURE DIVISION header sentence goes on
+    for line in text.split("\n"):
+        if line.startswith("#"):
+            continue
+        bare = _QUOTED.sub(" ", line) if "'" in line or '"' in line else line
+        if in_header:
+            in_header = not _PERIOD.search(bare)
+        elif in_procedure:
+            if not _PROGRAM_BOUNDARY.search(bare):
+                continue
+            if _RESTART.search(bare):
+                in_procedure = False
+        start = _PROCEDURE_START.search(bare)
+        if start:
+            in_procedure = True
+            in_header = not _PERIOD.search(bare, start.end())
+        yield line
+
+
 def tokens(text):
     """The tokens of a preprocessed source: (kind, text) pairs, kind one of
     'lit' (text is the literal as written), 'period', 'word'."""
-    lines = [line for line in text.split("\n") if not line.startswith("#")]
     out = []
-    for match in _TOKEN.finditer("\n".join(lines)):
+    append = out.append
+    for line in data_lines(text):
+        if "'" in line or '"' in line or "&" in line:
+            _line_tokens(line, append)
+            continue
+        for word in line.split():
+            end = len(word)
+            while end and word[end - 1] in _SEPARATORS:
+                end -= 1
+            if end:
+                append(("word", word[:end]))
+            if "." in word[end:]:
+                append(("period", "."))
+    return out
+
+
+def _line_tokens(line, append):
+    for match in _TOKEN.finditer(line):
         kind = match.lastgroup
         if kind in ("lit", "open"):
-            out.append(("lit", match.group()))
+            append(("lit", match.group()))
         elif kind == "period":
-            out.append(("period", "."))
+            append(("period", "."))
         elif kind == "word":
-            out.append(("word", match.group()))
-        elif kind == "other" and match.group() in "&":
-            out.append(("word", "&"))
-    return out
+            append(("word", match.group()))
+        elif kind == "other" and match.group() == "&":
+            append(("word", "&"))
 
 
 def sentences(toks):
@@ -217,6 +272,17 @@ def sentences(toks):
         yield sentence
 
 
+def _boundary(words):
+    """Where in a PROCEDURE DIVISION sentence a program ends or the next one
+    starts (a last statement needs no period), or None."""
+    for i, word in enumerate(words):
+        if word in ("PROGRAM-ID", "FUNCTION-ID", "IDENTIFICATION"):
+            return i
+        if word == "END" and i + 1 < len(words) and words[i + 1] in ("PROGRAM", "FUNCTION"):
+            return i
+    return None
+
+
 def parse_programs(text):
     """Every program of a preprocessed source, in the order of their PROGRAM-ID
     paragraphs (nested ones included), each with its data entries."""
@@ -229,6 +295,12 @@ def parse_programs(text):
     decimal_comma = False
     for sentence in sentences(tokens(text)):
         words = [t.upper() if k == "word" else t for k, t in sentence]
+        if state == "procedure":
+            cut = _boundary(words)
+            if cut is None:
+                continue
+            sentence = sentence[cut:]
+            words = words[cut:]
         head = words[0]
         if expect_id:
             expect_id = False
@@ -239,6 +311,7 @@ def parse_programs(text):
             state = None
             continue
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
+            state = None
             if len(sentence) > 1:
                 program = SourceProgram(_literal_text(sentence[1]))
                 program.decimal_comma = decimal_comma
@@ -461,6 +534,7 @@ def lay_out(program):
         if entry.level == 88:
             if last is not None:
                 entry.parent = last
+                entry.record = last.record
                 last.conditions.append(entry)
             continue
         if entry.level in (1, 77) or not stack or entry.level == 66:
@@ -724,11 +798,11 @@ def _elementary(entry, decimal_comma):
     category = _pic_category(runs)
     if usage in ("compx", "compn") and category != "numeric":
         size = _char_count(runs)
-        digits = min(len(str(256 ** max(size, 1) - 1)) - 1, MAX_BINARY_DIGITS)
+        digits = min(len(str(256 ** min(max(size, 1), COMP_X_LIMIT) - 1)) - 1, MAX_BINARY_DIGITS)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, COB_FLAG_BINARY_SWAP, None), "binary"
     if usage in ("binary", "comp5", "compx", "compn"):
         if usage in ("compx", "compn"):
-            bits = (10 ** digits - 1).bit_length() + (1 if signed else 0)
+            bits = (10 ** min(digits, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
             size = max(1, -(-bits // 8))
             flags = COB_FLAG_BINARY_SWAP | sign_flag
         elif usage == "comp5":

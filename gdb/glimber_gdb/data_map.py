@@ -24,13 +24,19 @@ DataItem = namedtuple(
 ProgramMap = namedtuple("ProgramMap", "program_id items")
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
+# Index names (INDEXED BY) are no data description entry; they get this level.
+INDEX_NAME_LEVEL = 0
 
-_PROGRAM_MARK = re.compile(r"^/\* PROGRAM-ID '(.*)' \*/$")
-_FUNCTION_DEF = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*) \((.*)\)\s*$")
-_INCLUDE = re.compile(r'^\s*#include "([^"/]+\.c\.l[0-9]*\.h)"')
+# What the generated C says, in order: a program starts, a function of it is
+# defined (cobc wraps long parameter lists), its local header is included.
+_C_OUTLINE = re.compile(
+    r"^/\* PROGRAM-ID '(.*)' \*/$"
+    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^()]*)\)[ \t]*$"
+    r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
 _STORAGE = re.compile(
     r"^static (?:cob_u8_t|unsigned char)\s+b_([0-9]+)\[([0-9]+)\][^;]*;\s*/\* (.*) \*/")
+_INT = re.compile(r"^static int\s+b_([0-9]+);\s*/\* (.*) \*/")
 _POINTER = re.compile(r"^static unsigned char\s+\*b_([0-9]+) = NULL;\s*/\* (.*) \*/")
 _FIELD = re.compile(
     r"^static (?:const )?cob_field\s+f_([0-9]+)\s*=\s*\{([0-9]+), "
@@ -42,7 +48,9 @@ _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{(.*?)\};", re
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 _SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
-_TABLE_BASE = re.compile(r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ [0-9]+ \* .+)$")
+# A subscripted item: the first occurrence's offset, then one term per subscript.
+_TABLE_BASE = re.compile(
+    r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 
 
@@ -182,23 +190,18 @@ class _Unit:
 
     def _scan_c(self):
         current = None
-        for line in self.c_text.split("\n"):
-            mark = _PROGRAM_MARK.match(line)
-            if mark:
-                current = _CProgram(mark.group(1))
+        for match in _C_OUTLINE.finditer(self.c_text):
+            program, function, params, include = match.groups()
+            if program is not None:
+                current = _CProgram(program)
                 self.programs.append(current)
+            elif current is None:
                 continue
-            if current is None:
-                continue
-            define = _FUNCTION_DEF.match(line)
-            if define:
-                name = define.group(1)
-                current.functions[name] = [int(n) for n in _PARAM.findall(define.group(2))]
-                self.function_program.setdefault(name, current)
-                continue
-            include = _INCLUDE.match(line)
-            if include and current.header is None:
-                current.header = include.group(1)
+            elif function is not None:
+                current.functions[function] = [int(n) for n in _PARAM.findall(params)]
+                self.function_program.setdefault(function, current)
+            elif current.header is None:
+                current.header = include
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)
@@ -248,6 +251,12 @@ class _Unit:
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
                 entry.condition if entry.level == 88 else None))
+            for name in entry.index_names:
+                symbol = facts.ints.get(name)
+                if symbol is not None:
+                    items.append(DataItem(
+                        name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
+                        0, cobol_data.INDEX_NAME_SIZE, cobol_data.INDEX_NAME_ATTR, (), None))
         return ProgramMap(source.program_id, tuple(items))
 
 
@@ -257,15 +266,20 @@ class _Facts:
     def __init__(self, local_text, global_text, c_text, attrs, pics):
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
+        self.ints = {}        # comment -> symbol: index names
         for text in (local_text, global_text):
             for line in text.split("\n"):
                 match = _STORAGE.match(line)
                 if match:
-                    self.arrays.setdefault(match.group(3).strip(), []).append("b_" + match.group(1))
+                    self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
                     continue
                 match = _POINTER.match(line)
                 if match:
-                    self.pointers.setdefault(match.group(2).strip(), []).append("b_" + match.group(1))
+                    self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
+                    continue
+                match = _INT.match(line)
+                if match:
+                    self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
         own_attrs, own_pics = _attributes(local_text)
         self.attrs = dict(attrs)
         self.attrs.update(own_attrs)
@@ -347,7 +361,7 @@ def _record_storage(source, facts, params):
         elif section == "file":
             symbol = None
             if record.fd_name is not None:
-                symbol = facts.arrays.get(record.fd_name + " Record", [None])[0]
+                symbol = facts.arrays.get(record.fd_name + " RECORD", [None])[0]
             if symbol is None and record.name is not None:
                 symbol = take(facts.arrays, record.name)
             ref = StorageRef(symbol, False) if symbol else None

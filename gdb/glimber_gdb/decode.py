@@ -1,0 +1,365 @@
+"""The bytes of a COBOL data item as the text GnuCOBOL's DISPLAY prints for it.
+
+The debugger shows a numeric item the way the program would DISPLAY it, so a
+value seen at a breakpoint reads the same as the program's own output.  The
+rules below were taken from what GnuCOBOL 3.1 programs (compiled with plain
+`cobc -g`) print, raw bytes put in and DISPLAY's output read back:
+
+- Zoned (USAGE DISPLAY): the digit bytes as stored, a decimal point where V is,
+  zeros where P is.  A signed item shows its sign in front (+ or -), or behind
+  for SIGN TRAILING SEPARATE.  An overpunched sign byte 0x70-0x79 is a negative
+  digit, a digit or space stays as it is, anything else reads as a positive 0.
+- COMP-3/PACKED-DECIMAL, COMP-6: one character 0x30 + nibble per digit, so a
+  bad inner nibble shows as one of : ; < = > ?; a bad last digit shows as 0 and
+  makes the sign +; only the sign nibble D is negative.
+- For both: a negative sign over stored digits all 0 shows as +, and a byte
+  after the decimal point that is not a digit shows as 0 (one before it stays).
+- COMP/BINARY/COMP-4 and COMP-X: big-endian (COB_FLAG_BINARY_SWAP); the
+  absolute value cut to the PICTURE's digits, zero-filled (PIC X COMP-X holding
+  123 shows 23), with a sign in front when signed, kept when the cut leaves 0.
+- COMP-5 and BINARY-CHAR/SHORT/LONG/DOUBLE (the "real binary" items): native
+  order, as many digits as the size can hold (3, 5, 10 or 20) and no decimal
+  point, whatever the PICTURE says.
+- COMP-1/COMP-2: 8 and 16 significant digits (C's %G), the exponent without
+  leading zeros (1E+10, 9.9999997E-6), and NaN, INF, -INF.
+- POINTER: 0x and the address in lower-case hex, zero-filled.
+
+These are the rules of a program compiled with the default options; those
+that are a property of the whole program (-fnotrunc, -fsign=EBCDIC) are not in
+an item's attributes, so they are not followed.
+
+Where DISPLAY writes a byte outside 0x20-0x7E (a zoned item holding LOW-VALUES
+or 0xFF), the text has \\xHH instead, as in quote_bytes, so that a value stays
+on one line and shows what is really there (DISPLAY drops NUL bytes).  Where
+DISPLAY is wrong, the text shows the value: it adds a stale byte to an item
+with P on the right and garbles a packed item with P.  Everything that is not
+numeric, and numeric kinds this module does not know (FLOAT-DECIMAL-16...),
+are shown with quote_bytes.
+"""
+
+import collections
+import decimal
+import math
+import struct
+import sys
+
+# Field types and flags of cob_field_attr, as libcob/common.h defines them.
+COB_TYPE_UNKNOWN = 0x00
+COB_TYPE_GROUP = 0x01
+COB_TYPE_BOOLEAN = 0x02
+COB_TYPE_NUMERIC = 0x10
+COB_TYPE_NUMERIC_DISPLAY = 0x10
+COB_TYPE_NUMERIC_BINARY = 0x11
+COB_TYPE_NUMERIC_PACKED = 0x12
+COB_TYPE_NUMERIC_FLOAT = 0x13
+COB_TYPE_NUMERIC_DOUBLE = 0x14
+COB_TYPE_NUMERIC_L_DOUBLE = 0x15
+COB_TYPE_NUMERIC_FP_DEC64 = 0x16
+COB_TYPE_NUMERIC_FP_DEC128 = 0x17
+COB_TYPE_NUMERIC_FP_BIN32 = 0x18
+COB_TYPE_NUMERIC_FP_BIN64 = 0x19
+COB_TYPE_NUMERIC_FP_BIN128 = 0x1A
+COB_TYPE_NUMERIC_COMP5 = 0x1B
+COB_TYPE_NUMERIC_EDITED = 0x24
+COB_TYPE_ALNUM = 0x20
+COB_TYPE_ALPHANUMERIC = 0x21
+COB_TYPE_ALPHANUMERIC_ALL = 0x22
+COB_TYPE_ALPHANUMERIC_EDITED = 0x23
+COB_TYPE_NATIONAL = 0x40
+COB_TYPE_NATIONAL_EDITED = 0x41
+
+COB_FLAG_HAVE_SIGN = 0x0001
+COB_FLAG_SIGN_SEPARATE = 0x0002
+COB_FLAG_SIGN_LEADING = 0x0004
+COB_FLAG_BLANK_ZERO = 0x0008
+COB_FLAG_JUSTIFIED = 0x0010
+COB_FLAG_BINARY_SWAP = 0x0020
+COB_FLAG_REAL_BINARY = 0x0040
+COB_FLAG_IS_POINTER = 0x0080
+COB_FLAG_NO_SIGN_NIBBLE = 0x0100
+COB_FLAG_IS_FP = 0x0200
+COB_FLAG_REAL_SIGN = 0x0400
+COB_FLAG_BINARY_TRUNC = 0x0800
+COB_FLAG_CONSTANT = 0x1000
+
+FieldAttr = collections.namedtuple("FieldAttr", "type digits scale flags pic")
+FieldAttr.__doc__ = """cob_field_attr of an item; pic: tuple of (symbol, repeat) pairs or None."""
+
+
+# What a zoned item's sign position holds.
+_NEGATIVE_OVERPUNCH = range(0x70, 0x7A)   # 'p'..'y': the digit + 0x40, negative
+_OVERPUNCH_BIAS = 0x40
+_MINUS = ord("-")
+_ZERO = ord("0")
+_DIGITS = b"0123456789"
+_SPACE = ord(" ")
+
+# Packed decimal: the sign nibble that means negative.
+_PACKED_NEGATIVE = 0x0D
+
+# Significant digits DISPLAY gives a COMP-1 and a COMP-2 (%.8G and %.16G).
+_FLOAT_DIGITS = 8
+_DOUBLE_DIGITS = 16
+_FLOAT_FORMATS = {COB_TYPE_NUMERIC_FLOAT: ("=f", _FLOAT_DIGITS),
+                  COB_TYPE_NUMERIC_DOUBLE: ("=d", _DOUBLE_DIGITS)}
+
+# Items without COB_FLAG_BINARY_SWAP are in the machine's own order; the
+# debugger runs on the machine the program runs on.
+_NATIVE_ORDER = sys.byteorder
+
+# Printable bytes stand as themselves; " and \ are escaped so that the text
+# can be read back without doubt.
+_ESCAPES = tuple("\\" + chr(b) if b in b'"\\' else
+                 chr(b) if 0x20 <= b <= 0x7E else
+                 "\\x%02x" % b for b in range(256))
+
+# The digits of a number as DISPLAY lays them out.  sign: "", "+" or "-".
+# digits: the digit bytes as stored (a bad one stays as it is).  scale: digits
+# after the decimal point, or (negative) zeros to append for P.
+_Shown = collections.namedtuple("_Shown", "sign digits scale sign_last")
+
+
+def quote_bytes(data):
+    """The content in double quotes, every byte visible (\\xHH outside 0x20-0x7E)."""
+    return '"' + _escape(data) + '"'
+
+
+def _escape(data):
+    return "".join([_ESCAPES[b] for b in data])
+
+
+def field_text(data, attr):
+    """What GnuCOBOL's DISPLAY prints for the item, bare; quote_bytes for non-numeric.
+
+    Never raises: any bytes of any length give some text (see the module notes
+    for bad digits and signs).
+    """
+    data = bytes(data)
+    try:
+        text_of = _TEXT_BY_TYPE.get(attr.type)
+        if text_of is not None:
+            text = text_of(data, attr)
+            if text is not None:
+                return text
+    except (ValueError, OverflowError, struct.error):
+        pass
+    return quote_bytes(data)
+
+
+def numeric_value(data, attr):
+    """The item's value as a Decimal, or None when it is not numeric or holds no number.
+
+    Bad digits give None rather than a guess, so a condition on them is false.
+    The value is the item's own, not DISPLAY's: a COMP-5 keeps its decimal point
+    and a binary item its digits beyond the PICTURE.
+    """
+    data = bytes(data)
+    try:
+        value_of = _VALUE_BY_TYPE.get(attr.type)
+        return value_of(data, attr) if value_of is not None else None
+    except (ValueError, OverflowError, struct.error, decimal.InvalidOperation):
+        return None
+
+
+def condition_holds(data, attr, ranges):
+    """Whether a condition name (level 88) with these VALUE ranges is true.
+
+    ranges: (low, high) pairs.  Decimal bounds compare with numeric_value;
+    bytes bounds compare with the content as COBOL compares alphanumerics,
+    the shorter side padded with spaces.
+    """
+    data = bytes(data)
+    value = None
+    for low, high in ranges:
+        if isinstance(low, decimal.Decimal):
+            if value is None:
+                value = numeric_value(data, attr)
+            if value is not None and low <= value <= high:
+                return True
+        elif _bytes_between(data, bytes(low), bytes(high)):
+            return True
+    return False
+
+
+def _bytes_between(data, low, high):
+    return _pad_compare(low, data) <= 0 <= _pad_compare(high, data)
+
+
+def _pad_compare(a, b):
+    """-1, 0 or 1 as a is below, equal to or above b, the shorter padded with spaces."""
+    width = max(len(a), len(b))
+    a, b = a.ljust(width, b" "), b.ljust(width, b" ")
+    return (a > b) - (a < b)
+
+
+def _render(shown):
+    digits = shown.digits
+    if shown.scale < 0:
+        digits += b"0" * -shown.scale
+    elif shown.scale > 0:
+        digits = digits.rjust(shown.scale, b"0")
+        fraction = bytes(b if b in _DIGITS else _ZERO for b in digits[-shown.scale:])
+        digits = digits[:-shown.scale] + b"." + fraction
+    body = _escape(digits)
+    return body + shown.sign if shown.sign_last else shown.sign + body
+
+
+def _value(negative, digits, scale):
+    """The Decimal of decimal digit bytes with `scale` digits after the point, or None."""
+    if not digits.isdigit():
+        return None
+    return decimal.Decimal((int(negative), tuple(b - _ZERO for b in digits), -scale))
+
+
+def _shown_sign(attr, negative, digits):
+    """DISPLAY's sign for zoned and packed: none when unsigned, + for a negative zero."""
+    if not attr.flags & COB_FLAG_HAVE_SIGN:
+        return ""
+    return "-" if negative and digits.strip(b"0") else "+"
+
+
+# Zoned decimal (USAGE DISPLAY).
+
+def _zoned_digits(data, attr):
+    """(negative, digit bytes) of a zoned item, its sign taken out of the digits."""
+    flags = attr.flags
+    if not flags & COB_FLAG_HAVE_SIGN or not data:
+        return False, data
+    leading = bool(flags & COB_FLAG_SIGN_LEADING)
+    if flags & COB_FLAG_SIGN_SEPARATE:
+        if leading:
+            return data[0] == _MINUS, data[1:]
+        return data[-1] == _MINUS, data[:-1]
+    where = 0 if leading else len(data) - 1
+    digit, negative = _overpunched(data[where])
+    return negative, data[:where] + bytes((digit,)) + data[where + 1:]
+
+
+def _overpunched(byte):
+    """(digit byte, negative) of a byte that carries the sign over a digit."""
+    if byte in _NEGATIVE_OVERPUNCH:
+        return byte - _OVERPUNCH_BIAS, True
+    if byte in _DIGITS or byte == _SPACE:
+        return byte, False
+    return _ZERO, False
+
+
+def _zoned_text(data, attr):
+    negative, digits = _zoned_digits(data, attr)
+    trailing = attr.flags & COB_FLAG_SIGN_SEPARATE and not attr.flags & COB_FLAG_SIGN_LEADING
+    return _render(_Shown(_shown_sign(attr, negative, digits), digits, attr.scale, bool(trailing)))
+
+
+def _zoned_value(data, attr):
+    negative, digits = _zoned_digits(data, attr)
+    return _value(negative, digits, attr.scale)
+
+
+# Packed decimal (COMP-3, PACKED-DECIMAL, COMP-6).
+
+def _packed_digits(data, attr):
+    """(negative, digit bytes) of a packed item, one 0x30 + nibble per stored digit.
+
+    The stored digits are the last nibbles before the sign nibble; a leading
+    pad nibble (even digit count) and the P positions are not among them.
+    """
+    nibbles = [n for b in data for n in (b >> 4, b & 0x0F)]
+    negative = False
+    if not attr.flags & COB_FLAG_NO_SIGN_NIBBLE and nibbles:
+        negative = nibbles.pop() == _PACKED_NEGATIVE and bool(attr.flags & COB_FLAG_HAVE_SIGN)
+    stored = max(attr.digits + min(attr.scale, 0), 0)
+    kept = nibbles[len(nibbles) - stored:] if stored < len(nibbles) else nibbles
+    return negative, bytes(_ZERO + n for n in kept)
+
+
+def _packed_text(data, attr):
+    negative, digits = _packed_digits(data, attr)
+    if digits and digits[-1] not in _DIGITS:
+        # DISPLAY takes a bad last digit for a bad overpunched sign.
+        negative, digits = False, digits[:-1] + b"0"
+    return _render(_Shown(_shown_sign(attr, negative, digits), digits, attr.scale, False))
+
+
+def _packed_value(data, attr):
+    negative, digits = _packed_digits(data, attr)
+    return _value(negative, digits, attr.scale)
+
+
+# Binary (COMP, BINARY, COMP-4, COMP-5, COMP-X, BINARY-xxx, INDEX, POINTER).
+
+def _binary_int(data, attr):
+    order = "big" if attr.flags & COB_FLAG_BINARY_SWAP else _NATIVE_ORDER
+    signed = bool(attr.flags & COB_FLAG_HAVE_SIGN) and not attr.flags & COB_FLAG_IS_POINTER
+    return int.from_bytes(data, order, signed=signed)
+
+
+def _binary_text(data, attr):
+    if not data:
+        return None
+    number = _binary_int(data, attr)
+    if attr.flags & COB_FLAG_IS_POINTER:
+        return "0x%0*x" % (2 * len(data), number)
+    if attr.type == COB_TYPE_NUMERIC_BINARY and attr.flags & COB_FLAG_REAL_BINARY:
+        width, scale = len(str(256 ** len(data) - 1)), 0
+    else:
+        width, scale = max(attr.digits + min(attr.scale, 0), 1), attr.scale
+    digits = str(abs(number) % 10 ** width).zfill(width).encode()
+    sign = ("-" if number < 0 else "+") if attr.flags & COB_FLAG_HAVE_SIGN else ""
+    return _render(_Shown(sign, digits, scale, False))
+
+
+def _binary_value(data, attr):
+    if not data:
+        return None
+    number = _binary_int(data, attr)
+    return _value(number < 0, str(abs(number)).encode(), attr.scale)
+
+
+# Floating point (COMP-1, COMP-2).
+
+def _float(data, attr):
+    """The float in the item, or None when its size is not that of a float."""
+    layout, _ = _FLOAT_FORMATS[attr.type]
+    if len(data) != struct.calcsize(layout):
+        return None
+    return struct.unpack(layout, data)[0]
+
+
+def _float_text(data, attr):
+    number = _float(data, attr)
+    if number is None:
+        return None
+    if math.isnan(number):
+        return "NaN"
+    text = "%.*G" % (_FLOAT_FORMATS[attr.type][1], number)
+    mantissa, e, exponent = text.partition("E")
+    if not e:
+        return text
+    return mantissa + e + exponent[0] + (exponent[1:].lstrip("0") or "0")
+
+
+def _float_value(data, attr):
+    """The value DISPLAY shows, so that 0.1 in a COMP-1 equals VALUE 0.1."""
+    number = _float(data, attr)
+    if number is None or not math.isfinite(number):
+        return None
+    return decimal.Decimal(_float_text(data, attr))
+
+
+_TEXT_BY_TYPE = {
+    COB_TYPE_NUMERIC_DISPLAY: _zoned_text,
+    COB_TYPE_NUMERIC_BINARY: _binary_text,
+    COB_TYPE_NUMERIC_COMP5: _binary_text,
+    COB_TYPE_NUMERIC_PACKED: _packed_text,
+    COB_TYPE_NUMERIC_FLOAT: _float_text,
+    COB_TYPE_NUMERIC_DOUBLE: _float_text,
+}
+
+_VALUE_BY_TYPE = {
+    COB_TYPE_NUMERIC_DISPLAY: _zoned_value,
+    COB_TYPE_NUMERIC_BINARY: _binary_value,
+    COB_TYPE_NUMERIC_COMP5: _binary_value,
+    COB_TYPE_NUMERIC_PACKED: _packed_value,
+    COB_TYPE_NUMERIC_FLOAT: _float_value,
+    COB_TYPE_NUMERIC_DOUBLE: _float_value,
+}
