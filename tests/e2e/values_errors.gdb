@@ -3,8 +3,8 @@
 python import glob, os
 python gdb.Breakpoint("main").silent = True
 python gdb.Breakpoint("VALUESSUB_").silent = True
-python gdb.Breakpoint("values_sub.cbl:27").silent = True
-python gdb.Breakpoint("values_sub.cbl:28").silent = True
+python gdb.Breakpoint("values_sub.cbl:37").silent = True
+python gdb.Breakpoint("values_sub.cbl:38").silent = True
 run > program.out
 glimber-auto on 1
 echo <<<\n

@@ -1,9 +1,11 @@
 # Stops where the main program has displayed all its items (136), at the
-# next two lines, and where the CALLed program has displayed its own.
+# next two lines, and where the CALLed program and the one nested in it have
+# displayed their own.
 python gdb.Breakpoint("values_main.cbl:136").silent = True
 python gdb.Breakpoint("values_main.cbl:137").silent = True
 python gdb.Breakpoint("values_main.cbl:138").silent = True
-python gdb.Breakpoint("values_sub.cbl:27").silent = True
+python gdb.Breakpoint("values_sub.cbl:37").silent = True
+python gdb.Breakpoint("values_sub.cbl:55").silent = True
 run > program.out
 echo <<<\n
 glimber 200
@@ -48,6 +50,12 @@ echo <<<\n
 set var cob_local_ptr = 16
 glimber-print LOCAL-COUNT
 glimber-print LOCAL-TEXT
+glimber-print LK-ID
+echo >>>\n
+set var cob_local_ptr = 0
+continue
+echo <<<\n
+glimber 5
 glimber-print LK-ID
 echo >>>\n
 kill
