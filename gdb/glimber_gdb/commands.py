@@ -50,6 +50,10 @@ OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".
                               ".y", ".l", ".inl"))
 
 
+# Every unit cobc generates defines it; C written by hand hardly would.
+COBC_MARK_SYMBOL = "cob_module_path"
+
+
 class _NotCobol(Exception):
     """The selected frame is not on a COBOL line; the argument says where it is."""
 
@@ -65,6 +69,14 @@ def _in_cobol(frame, sal):
     function = frame.function()
     return (function is not None and function.symtab is not None
             and function.symtab.filename != sal.symtab.filename)
+
+
+def _made_by_cobc(frame):
+    """Whether the frame's function is in C that cobc generated (a COBOL program)."""
+    try:
+        return gdb.lookup_symbol(COBC_MARK_SYMBOL, frame.block())[0] is not None
+    except RuntimeError:
+        return False
 
 
 def _cobol_frame():
@@ -274,7 +286,13 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
         name, qualifiers, subscripts = _parse_item(argument)
         path, _ = _current_line()
         frame = gdb.selected_frame()
-        program_map = _load_map(frame, path)
+        try:
+            program_map = _load_map(frame, path)
+        except GlimberError:
+            if _in_cobol(frame, frame.find_sal()) or _made_by_cobc(frame):
+                raise
+            raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
+                               % (frame.name() or os.path.basename(path))) from None
         found = data_map.find_items(program_map, name, qualifiers)
         asked = " OF ".join((name,) + qualifiers)
         if not found:
