@@ -6,7 +6,7 @@ import re
 
 import gdb
 
-from glimber_gdb import GlimberError, data_map, tool, values
+from glimber_gdb import GlimberError, data_map, item_names, tool, values
 
 DEFAULT_RANGE = 3
 
@@ -235,40 +235,6 @@ other stops); a value that changed since the previous stop ends with (was OLD)."
             raise gdb.GdbError("glimber-auto: usage: glimber-auto on [RANGE] | glimber-auto off")
 
 
-PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... | NAME(SUBSCRIPT[, ...])"
-
-
-def _parse_item(argument):
-    """NAME [(SUBSCRIPTS)] [OF|IN NAME]... [(SUBSCRIPTS)] as (NAME, qualifiers, subscripts)."""
-    tokens = re.findall(r"[(),]|[^\s(),]+", argument)
-    names, subscripts, at = [], None, 0
-    while at < len(tokens):
-        token = tokens[at]
-        if token == "(":
-            if subscripts is not None or not names:
-                raise gdb.GdbError(PRINT_USAGE)
-            subscripts, at = [], at + 1
-            while at < len(tokens) and tokens[at] != ")":
-                if tokens[at] != ",":
-                    if not re.fullmatch(r"[0-9]+", tokens[at]):
-                        raise gdb.GdbError("glimber-print: a subscript must be a positive integer, not %r"
-                                           % tokens[at])
-                    subscripts.append(int(tokens[at]))
-                at += 1
-            if at == len(tokens) or not subscripts:
-                raise gdb.GdbError(PRINT_USAGE)
-        elif token in (")", ","):
-            raise gdb.GdbError(PRINT_USAGE)
-        elif names and len(names) % 2 == 1 and token.upper() not in ("OF", "IN"):
-            raise gdb.GdbError(PRINT_USAGE)
-        else:
-            names.append(token.upper())
-        at += 1
-    if not names or len(names) % 2 == 0:
-        raise gdb.GdbError(PRINT_USAGE)
-    return names[0], tuple(names[2::2]), tuple(subscripts or ())
-
-
 class GlimberPrintCommand(gdb.Command):
     """Show one COBOL data item of the selected frame's program.
 Usage: glimber-print NAME [OF RECORD]...
@@ -283,7 +249,7 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
 
     @_guarded
     def invoke(self, argument, from_tty):
-        name, qualifiers, subscripts = _parse_item(argument)
+        name, qualifiers, subscripts = item_names.parse_reference(argument)
         path, _ = _current_line()
         frame = gdb.selected_frame()
         try:
@@ -300,20 +266,11 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
         if len(found) > 1:
             rivals = values.name_index(program_map).named(name)
             raise gdb.GdbError("glimber-print: %s is ambiguous in program %s: %s" % (
-                asked, program_map.program_id,
-                ", ".join(values.label(item, values.shortest_qualifiers(item, rivals)) for item in found)))
-        item = found[0]
-        if len(subscripts) > len(item.dimensions):
-            raise gdb.GdbError("glimber-print: %s takes %s, not %d" % (
-                name, "no subscript" if not item.dimensions else
-                "%d subscript%s" % (len(item.dimensions), "s" if len(item.dimensions) > 1 else ""),
-                len(subscripts)))
-        for subscript, (count, _) in zip(subscripts, item.dimensions):
-            if not 1 <= subscript <= count:
-                raise gdb.GdbError("glimber-print: subscript %d of %s is out of range 1..%d" % (subscript, name, count))
-        reader = values.Reader(frame)
-        _write(["%s = %s" % (values.label(item, qualifiers, subscripts),
-                             values.shown_value(reader, item, subscripts))])
+                asked, program_map.program_id, ", ".join(
+                    item_names.label(item, item_names.shortest_qualifiers(item, rivals)) for item in found)))
+        item_names.check_subscripts(found[0], subscripts)
+        _write(["%s = %s" % (item_names.label(found[0], qualifiers, subscripts),
+                             values.shown_value(values.Reader(frame), found[0], subscripts))])
 
 
 _auto_command = None

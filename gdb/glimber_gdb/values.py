@@ -1,18 +1,9 @@
 """The lines glimber shows for data items: their storage read from the
-inferior, decoded, tables spelled out, duplicate names qualified.
-
-Nested tables are shown flat, the last subscript varying fastest:
-WS-CELL(1..2, 1..3) = a, b, c, d, e, f.
-"""
-
-import itertools
+inferior and decoded."""
 
 import gdb
 
-from glimber_gdb import decode
-
-# Occurrences of a table shown on one line; the rest are counted.
-MAX_OCCURRENCES = 10
+from glimber_gdb import decode, item_names
 
 NOT_ADDRESSABLE = "<not addressable>"
 UNREADABLE = "<unreadable>"
@@ -77,38 +68,14 @@ def value_text(data, item):
     return decode.field_text(data, item.attr)
 
 
-def label(item, qualifiers=(), subscripts=None):
-    """NAME, NAME(2, 1..3), NAME(1..3) OF RECORD: how an item (or part of its table) is named."""
-    text = item.name
-    if subscripts is None:
-        subscripts = ()
-    bounds = [str(s) for s in subscripts]
-    bounds += ["1..%d" % count for count, _ in item.dimensions[len(subscripts):]]
-    if bounds:
-        text += "(" + ", ".join(bounds) + ")"
-    for qualifier in qualifiers:
-        text += " OF " + qualifier
-    return text
-
-
 def shown_value(reader, item, subscripts=()):
     """The value part of the line: one value, or the occurrences of the table
     left once `subscripts` (1-based, already checked) fix the outer ones."""
     try:
         base = reader.base(item.storage)
-        offset = item.offset
-        for subscript, (_, stride) in zip(subscripts, item.dimensions):
-            offset += (subscript - 1) * stride
-        free = item.dimensions[len(subscripts):]
-        if not free:
-            return value_text(reader.read(base + offset, item.size), item)
-        total = 1
-        for count, _ in free:
-            total *= count
-        offsets = []
-        for index in itertools.islice(itertools.product(*(range(count) for count, _ in free)),
-                                      MAX_OCCURRENCES):
-            offsets.append(offset + sum(i * stride for i, (_, stride) in zip(index, free)))
+        offsets, total = item_names.occurrences(item, subscripts)
+        if len(subscripts) == len(item.dimensions):
+            return value_text(reader.read(base + offsets[0], item.size), item)
         texts = [value_text(data, item) for data in _read_each(reader, base, offsets, item.size)]
         if total > len(texts):
             texts.append("... (%d in all)" % total)
@@ -125,29 +92,6 @@ def _read_each(reader, base, offsets, size):
         span = reader.read(base + low, high - low)
         return [span[o - low:o - low + size] for o in offsets]
     return [reader.read(base + o, size) for o in offsets]
-
-
-def _qualifies(wanted, qualifiers):
-    """Whether `wanted` names a subsequence of `qualifiers` (NAME OF A OF B)."""
-    rest = iter(qualifiers)
-    return all(any(q == w for q in rest) for w in wanted)
-
-
-def shortest_qualifiers(item, rivals):
-    """The fewest of item's qualifiers that no rival of the same name also has,
-    outer ones (the record) preferred; all of them when nothing tells it apart."""
-    quals = tuple(item.qualifiers)
-    others = [r for r in rivals if r is not item]
-    if not others:
-        return ()
-    # Outer first: with A.G.X and B.G.X, "X OF A" says more than "X OF G".
-    outer_first = list(reversed(range(len(quals))))
-    for length in range(1, len(quals) + 1):
-        for picked in itertools.combinations(outer_first, length):
-            wanted = tuple(quals[i] for i in sorted(picked))
-            if not any(_qualifies(wanted, r.qualifiers) for r in others):
-                return wanted
-    return quals
 
 
 class NameIndex:
@@ -184,6 +128,6 @@ def lines_for(frame, program_map, names):
             others.append(name)
             continue
         for item in items:
-            qualifiers = shortest_qualifiers(item, items) if len(items) > 1 else ()
-            shown.append((label(item, qualifiers), shown_value(reader, item)))
+            qualifiers = item_names.shortest_qualifiers(item, items) if len(items) > 1 else ()
+            shown.append((item_names.label(item, qualifiers), shown_value(reader, item)))
     return shown, others
