@@ -10,6 +10,14 @@ from glimber_gdb import GlimberError, data_map, item_names, tool, values
 
 DEFAULT_RANGE = 3
 
+# Sources and copybooks by extension, compared in lower case.
+COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
+# Files that are never COBOL, whatever line directives point at them.
+OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".s",
+                              ".y", ".l", ".inl"))
+# Every unit cobc generates defines it; C written by hand hardly would.
+COBC_MARK_SYMBOL = "cob_module_path"
+
 _script_dir = None
 
 
@@ -40,18 +48,6 @@ def _names(range_):
         return tool.names_near(tool.find_binary(_script_dir), path, line, range_)
     except GlimberError as error:
         raise gdb.GdbError(str(error)) from None
-
-
-
-# Sources and copybooks by extension, compared in lower case.
-COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
-# Files that are never COBOL, whatever line directives point at them.
-OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".s",
-                              ".y", ".l", ".inl"))
-
-
-# Every unit cobc generates defines it; C written by hand hardly would.
-COBC_MARK_SYMBOL = "cob_module_path"
 
 
 class _NotCobol(Exception):
@@ -181,7 +177,8 @@ With -names, only the names are listed."""
             names = _names(range_)
             _write([" ".join(names) if names else "glimber: no data names near this line"])
             return
-        lines, _, message = _report(_parse_range(argument))
+        lines, seen, message = _report(_parse_range(argument))
+        _auto_command.remember(seen)
         _write(lines)
         if message:
             raise gdb.GdbError(message)
@@ -192,22 +189,50 @@ class GlimberAutoCommand(gdb.Command):
 Usage: glimber-auto on [RANGE]
        glimber-auto off
 Prints what "glimber RANGE" prints at each stop on a COBOL line (nothing at
-other stops); a value that changed since the previous stop ends with (was OLD)."""
+other stops); a value that changed since the previous such stop ends with
+(was OLD)."""
 
     _name = "glimber-auto"
 
     def __init__(self):
         super().__init__("glimber-auto", gdb.COMMAND_DATA)
         self.range = DEFAULT_RANGE
+        self.enabled = False
         self.connected = False
-        self.previous = {}
+        # Stops on a COBOL line are counted even while off, so that what
+        # "glimber" showed just before "glimber-auto on" counts as the previous stop's.
+        self.cobol_stops = 0
+        self.shown_at = None
+        self.shown = {}
+
+    def connect(self):
+        if not self.connected:
+            gdb.events.stop.connect(self.on_stop)
+            self.connected = True
+
+    def disconnect(self):
+        if self.connected:
+            gdb.events.stop.disconnect(self.on_stop)
+            self.connected = False
+
+    def remember(self, seen):
+        """Values shown at this stop, by glimber-auto or glimber."""
+        if self.shown_at != self.cobol_stops:
+            self.shown_at, self.shown = self.cobol_stops, {}
+        self.shown.update(seen)
 
     def on_stop(self, event):
         # An exception here would reach gdb as a traceback at every stop.
         try:
-            if gdb.selected_frame().find_sal().symtab is None:
-                return  # in libcob or the C library: nothing of the program to show
-            lines, seen, message = _report(self.range, self.previous)
+            sal = gdb.selected_frame().find_sal()
+            # In libcob, the C library or generated C: nothing of the program to show.
+            if sal.symtab is None or not _in_cobol(gdb.selected_frame(), sal):
+                return
+            self.cobol_stops += 1
+            if not self.enabled:
+                return
+            previous = self.shown if self.shown_at == self.cobol_stops - 1 else {}
+            lines, seen, message = _report(self.range, previous)
         except _NotCobol:
             return
         except Exception as error:
@@ -215,7 +240,7 @@ other stops); a value that changed since the previous stop ends with (was OLD)."
                 error = "glimber: internal error: %s: %s" % (type(error).__name__, error)
             gdb.write("%s\n" % error)
             return
-        self.previous = seen
+        self.remember(seen)
         _write(lines + ([message] if message else []))
 
     @_guarded
@@ -223,14 +248,9 @@ other stops); a value that changed since the previous stop ends with (was OLD)."
         words = gdb.string_to_argv(argument)
         if words[:1] == ["on"] and len(words) <= 2:
             self.range = _parse_range(" ".join(words[1:]))
-            self.previous = {}
-            if not self.connected:
-                gdb.events.stop.connect(self.on_stop)
-                self.connected = True
+            self.enabled = True
         elif words == ["off"]:
-            if self.connected:
-                gdb.events.stop.disconnect(self.on_stop)
-                self.connected = False
+            self.enabled = False
         else:
             raise gdb.GdbError("glimber-auto: usage: glimber-auto on [RANGE] | glimber-auto off")
 
@@ -277,8 +297,9 @@ _auto_command = None
 
 
 def register(script_dir):
-    """Creates the commands. Registering again replaces them; a stop handler that
-    was on moves to the new glimber-auto rather than being left behind as a second one."""
+    """Creates the commands. Registering again replaces them; the stop handler
+    moves to the new glimber-auto, on or off as it was, rather than being left
+    behind as a second one."""
     global _script_dir, _auto_command
     _script_dir = script_dir
     previous = _auto_command
@@ -289,6 +310,15 @@ def register(script_dir):
     GlimberPrintCommand()
     _auto_command = GlimberAutoCommand()
     gdb._glimber_auto_command = _auto_command
-    if previous is not None and previous.connected:
-        previous.invoke("off", False)
-        _auto_command.invoke("on %d" % previous.range, False)
+    if previous is not None:
+        # An instance of an older version knew only "connected", which meant on.
+        enabled = getattr(previous, "enabled", previous.connected)
+        if previous.connected:
+            gdb.events.stop.disconnect(previous.on_stop)
+            previous.connected = False
+        _auto_command.range = previous.range
+        _auto_command.enabled = enabled
+        _auto_command.cobol_stops = getattr(previous, "cobol_stops", 0)
+        _auto_command.shown_at = getattr(previous, "shown_at", None)
+        _auto_command.shown = getattr(previous, "shown", {})
+    _auto_command.connect()

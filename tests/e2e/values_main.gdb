@@ -33,6 +33,8 @@ echo >>>\n
 glimber-auto on 1
 echo <<<\n
 continue
+# Loaded again, the commands keep one stop handler and what it showed.
+source share/glimber/glimber.py
 continue
 continue
 glimber-auto off
