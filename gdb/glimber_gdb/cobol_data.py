@@ -13,12 +13,12 @@ well as it can be, or left out.
 """
 
 import re
+from collections import namedtuple
 from decimal import Decimal, InvalidOperation
 
 try:
     from glimber_gdb.decode import FieldAttr
 except ImportError:  # the decoding module may land after this one
-    from collections import namedtuple
     FieldAttr = namedtuple("FieldAttr", "type digits scale flags pic")
 
 # The values of libcob/common.h that the layout produces.
@@ -69,6 +69,55 @@ SECTIONS = {
     "FILE": "file",
 }
 
+Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma")
+# The layout rules of each -std dialect that change sizes or attributes
+# (from the .conf files GnuCOBOL installs).
+_DIALECTS = {
+    "default": Rules("1-2-4-8", True, False, True, False),
+    "cobol85": Rules("1-2-4-8", True, False, False, False),
+    "cobol2002": Rules("1-2-4-8", True, False, True, False),
+    "cobol2014": Rules("1-2-4-8", True, False, True, False),
+    "xopen": Rules("1-2-4-8", True, False, True, False),
+    "acu": Rules("1-2-4-8", True, True, True, False),
+    "bs2000": Rules("2-4-8", True, False, True, False),
+    "ibm": Rules("2-4-8", False, False, True, False),
+    "mvs": Rules("2-4-8", False, False, True, False),
+    "realia": Rules("2-4-8", False, False, True, False),
+    "rm": Rules("2-4-8", True, True, True, False),
+    "mf": Rules("1--8", False, False, True, False),
+}
+DEFAULT_RULES = _DIALECTS["default"]
+_COMPILE_COMMAND = re.compile(r"^/\* Compile command\s+(.*?)\s*\*/$", re.M)
+
+
+def compile_rules(c_text):
+    """The layout rules of the cobc command that generated `c_text`, as its
+    header records it: -std, -fbinary-size, -f[no-]binary-truncate."""
+    match = _COMPILE_COMMAND.search(c_text[:4096])
+    rules = DEFAULT_RULES
+    if match is None:
+        return rules
+    words = match.group(1).split()
+    for i, word in enumerate(words):
+        value = None
+        if word.startswith("-std="):
+            value = word[5:]
+        elif word == "-std" and i + 1 < len(words):
+            value = words[i + 1]
+        if value is not None:
+            dialect = value[:-7] if value.endswith("-strict") else value
+            rules = _DIALECTS.get(dialect, rules)
+        elif word.startswith("-fbinary-size="):
+            size = word.split("=", 1)[1]
+            if size in ("1-2-4-8", "2-4-8", "1--8"):
+                rules = rules._replace(binary_size=size)
+        elif word == "-fbinary-truncate":
+            rules = rules._replace(binary_truncate=True)
+        elif word in ("-fno-binary-truncate", "-fnotrunc"):
+            rules = rules._replace(binary_truncate=False)
+    return rules
+
+
 _TOKEN = re.compile(r"""
     (?P<space>\s+)
   | (?P<lit>(?:[XxNnZzBbHhGgUu][Xx]?)?(?:"(?:[^"\n]|"")*"|'(?:[^'\n]|'')*'))
@@ -84,7 +133,7 @@ _USAGES = {
     "COMP": "binary", "COMPUTATIONAL": "binary",
     "BINARY": "binary", "COMP-4": "binary", "COMPUTATIONAL-4": "binary",
     "COMP-0": "comp0", "COMPUTATIONAL-0": "comp0",
-    "COMP-1": "float", "COMPUTATIONAL-1": "float", "FLOAT-SHORT": "float",
+    "COMP-1": "comp1", "COMPUTATIONAL-1": "comp1", "FLOAT-SHORT": "float",
     "COMP-2": "double", "COMPUTATIONAL-2": "double", "FLOAT-LONG": "double",
     "COMP-3": "packed", "COMPUTATIONAL-3": "packed", "PACKED-DECIMAL": "packed",
     "COMP-5": "comp5", "COMPUTATIONAL-5": "comp5",
@@ -283,7 +332,7 @@ def _boundary(words):
     return None
 
 
-def parse_programs(text):
+def parse_programs(text, rules=DEFAULT_RULES):
     """Every program of a preprocessed source, in the order of their PROGRAM-ID
     paragraphs (nested ones included), each with its data entries."""
     programs = []
@@ -351,7 +400,7 @@ def parse_programs(text):
         if entry is not None:
             stack[-1].entries.append(entry)
     for program in programs:
-        lay_out(program)
+        lay_out(program, rules._replace(decimal_comma=program.decimal_comma))
     return programs
 
 
@@ -525,7 +574,7 @@ def _parse_values(rest, words, i, out):
 
 # --- layout -------------------------------------------------------------------
 
-def lay_out(program):
+def lay_out(program, rules=DEFAULT_RULES):
     """Builds the item tree of `program`, then offsets, sizes and attributes."""
     records = []
     stack = []
@@ -565,7 +614,7 @@ def lay_out(program):
     program.records = records
     for record in records:
         _inherit(record, None, None)
-        _size(record, 0, program.decimal_comma)
+        _size(record, 0, rules)
         _place(record, 0, ())
     _place_local(records)
     for entry in program.entries:
@@ -588,31 +637,31 @@ def _inherit(entry, usage, sign):
         _inherit(child, entry.usage, child_sign)
 
 
-def _size(entry, start, decimal_comma):
+def _size(entry, start, rules):
     """Sets entry.size (one occurrence) and the offsets of its children
     relative to the record; `start` is the entry's own offset in the record."""
     entry.offset = start
     if not entry.children:
-        entry.size, entry.attr, entry.kind = _elementary(entry, decimal_comma)
+        entry.size, entry.attr, entry.kind = _elementary(entry, rules)
         return entry.size
     size = 0
     by_name = {}
     for child in entry.children:
         if child.redefines is not None and child.redefines in by_name:
             base = by_name[child.redefines]
-            _size(child, base.offset, decimal_comma)
+            _size(child, base.offset, rules)
             grown = (child.offset + child.size * (child.occurs or 1)) - (start + size)
             if grown > 0:
                 size += grown
         else:
             offset = start + size
-            if child.sync and not child.children:
-                align = _sync_align(child, decimal_comma)
+            if child.sync and rules.sync and not child.children:
+                align = _sync_align(child, rules)
                 if align > 1 and offset % align:
                     pad = align - offset % align
                     offset += pad
                     size += pad
-            size += _size(child, offset, decimal_comma) * (child.occurs or 1)
+            size += _size(child, offset, rules) * (child.occurs or 1)
         if child.name is not None:
             by_name[child.name] = child
     entry.size = size
@@ -621,9 +670,9 @@ def _size(entry, start, decimal_comma):
     return size
 
 
-def _sync_align(entry, decimal_comma):
-    size, attr, kind = _elementary(entry, decimal_comma)
-    if kind in ("binary", "float", "pointer"):
+def _sync_align(entry, rules):
+    size, attr, kind = _elementary(entry, rules)
+    if kind in ("binary", "float", "pointer") and size in (2, 4, 8):
         return size
     return 1
 
@@ -765,8 +814,19 @@ def _edited_digits_scale(runs, decimal_comma):
     return digits, scale
 
 
-def _binary_bytes(digits):
-    if digits <= 2:
+# Bytes of a binary item by digits under binary-size 1--8 (signed, unsigned).
+_PACKED_BINARY_SIGNED = (2, 4, 6, 9, 11, 14, 16, 18)
+_PACKED_BINARY_UNSIGNED = (2, 4, 7, 9, 12, 14, 16, 18)
+
+
+def _binary_bytes(digits, binary_size, signed):
+    if binary_size == "1--8":
+        limits = _PACKED_BINARY_SIGNED if signed else _PACKED_BINARY_UNSIGNED
+        for size, limit in enumerate(limits, 1):
+            if digits <= limit:
+                return size
+        return 8
+    if digits <= 2 and binary_size == "1-2-4-8":
         return 1
     if digits <= 4:
         return 2
@@ -775,7 +835,7 @@ def _binary_bytes(digits):
     return 8
 
 
-def _elementary(entry, decimal_comma):
+def _elementary(entry, rules):
     """(size, attr, kind) of an elementary item."""
     runs = pic_runs(entry.pic) if entry.pic else []
     usage = entry.usage or "display"
@@ -787,7 +847,9 @@ def _elementary(entry, decimal_comma):
         unsigned = entry.unsigned if entry.unsigned is not None else usage.startswith("u")
         flags = COB_FLAG_REAL_BINARY | (0 if unsigned else COB_FLAG_HAVE_SIGN)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, flags, None), "binary"
-    if usage == "float":
+    if usage == "comp1" and rules.binary_comp_1:
+        return 2, FieldAttr(COB_TYPE_NUMERIC_BINARY, 4, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None), "binary"
+    if usage in ("float", "comp1"):
         return 4, FieldAttr(COB_TYPE_NUMERIC_FLOAT, 15, 8, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
     if usage == "double":
         return 8, FieldAttr(COB_TYPE_NUMERIC_DOUBLE, 34, 17, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
@@ -806,11 +868,13 @@ def _elementary(entry, decimal_comma):
             size = max(1, -(-bits // 8))
             flags = COB_FLAG_BINARY_SWAP | sign_flag
         elif usage == "comp5":
-            size = _binary_bytes(digits)
+            size = _binary_bytes(digits, rules.binary_size, signed)
             flags = COB_FLAG_REAL_BINARY | sign_flag
         else:
-            size = _binary_bytes(digits)
-            flags = COB_FLAG_BINARY_SWAP | COB_FLAG_BINARY_TRUNC | sign_flag
+            size = _binary_bytes(digits, rules.binary_size, signed)
+            flags = COB_FLAG_BINARY_SWAP | sign_flag
+            if rules.binary_truncate:
+                flags |= COB_FLAG_BINARY_TRUNC
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, scale, flags, None), "binary"
     if usage == "packed":
         size = digits // 2 + 1
@@ -832,7 +896,7 @@ def _elementary(entry, decimal_comma):
             return size, FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags | COB_FLAG_BLANK_ZERO, pic), "edited"
         return size, FieldAttr(COB_TYPE_NUMERIC_DISPLAY, digits, scale, flags, None), "numeric"
     if category == "numeric-edited":
-        digits, scale = _edited_digits_scale(runs, decimal_comma)
+        digits, scale = _edited_digits_scale(runs, rules.decimal_comma)
         flags = COB_FLAG_HAVE_SIGN if any(s in "+-CD" for s, _ in runs) else 0
         if entry.blank_zero:
             flags |= COB_FLAG_BLANK_ZERO

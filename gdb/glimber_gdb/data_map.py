@@ -222,7 +222,8 @@ class _Unit:
             path = os.path.join(self.folder, self.stem + ".i")
             if not os.path.isfile(path):
                 raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
-            self.source_programs = cobol_data.parse_programs(self.files.read(path))
+            self.source_programs = cobol_data.parse_programs(
+                self.files.read(path), cobol_data.compile_rules(self.c_text))
         index = self.programs.index(program)
         candidates = self.source_programs
         if index < len(candidates) and candidates[index].program_id.upper() == program.name.upper():

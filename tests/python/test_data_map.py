@@ -28,18 +28,13 @@ ATTR_LINE = re.compile(
     r"\s*(0x[0-9a-f]+),\s*(NULL|p_[0-9]+)\};", re.M)
 
 
-def compile_programs(folder, sources, module=False):
-    for source in sources:
-        shutil.copy(os.path.join(PROGRAMS, source), folder)
+def compile_program(folder, source, options):
+    shutil.copy(os.path.join(PROGRAMS, source), folder)
     for name in os.listdir(PROGRAMS):
         if name.endswith(".cpy"):
             shutil.copy(os.path.join(PROGRAMS, name), folder)
-    for source in sources:
-        command = [COBC, "-g", "-m" if module else "-x"]
-        if source.startswith("free"):
-            command.append("-free")
-        subprocess.run(command + [source], cwd=folder, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([COBC, "-g"] + options + [source], cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def read(path):
@@ -52,48 +47,62 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
     """Every field the generated C defines must be where, and what, the
     layout computed from the source alone says."""
 
-    SOURCES = [("usages.cbl", False), ("tables.cbl", False), ("calls.cbl", True), ("free.cbl", False)]
+    # Each compiled in a folder of its own; the name of the folder goes first.
+    SOURCES = [
+        ("usages", "usages.cbl", ["-x"]),
+        ("tables", "tables.cbl", ["-x"]),
+        ("calls", "calls.cbl", ["-m"]),
+        ("free", "free.cbl", ["-x", "-free"]),
+        ("ibm", "usages.cbl", ["-x", "-std=ibm"]),
+        ("mf", "usages.cbl", ["-x", "-std=mf"]),
+        ("acu", "usages.cbl", ["-x", "-std=acu"]),
+        ("notrunc", "usages.cbl", ["-x", "-fno-binary-truncate", "-fbinary-size=2-4-8"]),
+    ]
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="glimber-data-map-")
-        for source, module in cls.SOURCES:
-            compile_programs(cls.folder, [source], module)
+        cls.top = tempfile.mkdtemp(prefix="glimber-data-map-")
+        for folder, source, options in cls.SOURCES:
+            os.mkdir(os.path.join(cls.top, folder))
+            compile_program(os.path.join(cls.top, folder), source, options)
+        cls.folder = os.path.join(cls.top, "calls")
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
+        shutil.rmtree(cls.top)
 
-    def computed(self, stem):
-        return cobol_data.parse_programs(read(os.path.join(self.folder, stem + ".i")))
+    def computed(self, folder, stem):
+        rules = cobol_data.compile_rules(read(os.path.join(self.top, folder, stem + ".c")))
+        return cobol_data.parse_programs(read(os.path.join(self.top, folder, stem + ".i")), rules)
 
-    def generated_attrs(self, stem):
+    def generated_attrs(self, folder, stem):
         attrs = {}
-        for number, type_, digits, scale, flags, pic in ATTR_LINE.findall(read(os.path.join(self.folder, stem + ".c.h"))):
+        text = read(os.path.join(self.top, folder, stem + ".c.h"))
+        for number, type_, digits, scale, flags, pic in ATTR_LINE.findall(text):
             attrs[number] = (int(type_, 16), int(digits), int(scale), int(flags, 16), pic != "NULL")
         return attrs
 
-    def headers(self, stem):
-        return [name for name in sorted(os.listdir(self.folder))
+    def headers(self, folder, stem):
+        return [os.path.join(self.top, folder, name) for name in sorted(os.listdir(os.path.join(self.top, folder)))
                 if re.fullmatch(re.escape(stem) + r"\.c\.l[0-9]*\.h", name)]
 
     def test_every_generated_field_matches_the_computed_item(self):
         checked = 0
-        for source, _ in self.SOURCES:
+        for folder, source, _ in self.SOURCES:
             stem = source[:-4]
-            attrs = self.generated_attrs(stem)
-            programs = self.computed(stem)
+            attrs = self.generated_attrs(folder, stem)
+            programs = self.computed(folder, stem)
             pointed = {field: sum(int(n) for n in re.findall(r"[0-9]+", terms))
-                       for field, terms in SET_DATA.findall(read(os.path.join(self.folder, stem + ".c")))}
-            for header, program in zip(self.headers(stem), programs):
+                       for field, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
+            for header, program in zip(self.headers(folder, stem), programs):
                 entries = {}
                 for entry in program.entries:
                     entries.setdefault(entry.name, []).append(entry)
-                for field, size, base, attr, name in FIELD_LINE.findall(read(os.path.join(self.folder, header))):
+                for field, size, base, attr, name in FIELD_LINE.findall(read(header)):
                     if name.endswith(" Record") or name == "RETURN-CODE":
                         continue
                     candidates = entries.get(name.upper(), [])
-                    with self.subTest(program=program.program_id, field=name):
+                    with self.subTest(folder=folder, program=program.program_id, field=name):
                         self.assertTrue(candidates, "no computed item")
                         offset = int(base.split(" + ")[1]) if " + " in base else 0
                         if base == "NULL":
@@ -107,14 +116,14 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                         got = tuple(entry.attr[:4]) + (entry.attr.pic is not None,)
                         self.assertEqual(got, attrs[attr])
                         checked += 1
-        self.assertGreater(checked, 80)
+        self.assertGreater(checked, 300)
 
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
         for stem in ("tables", "calls"):
-            attrs = self.generated_attrs(stem)
-            program = self.computed(stem)[0]
-            text = read(os.path.join(self.folder, stem + ".c"))
+            attrs = self.generated_attrs(stem, stem)
+            program = self.computed(stem, stem)[0]
+            text = read(os.path.join(self.top, stem, stem + ".c"))
             for match in re.finditer(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)", text):
                 base = re.fullmatch(r"(?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)",
                                     match.group(2))
@@ -133,31 +142,32 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
 
     def test_map_of_each_program_finds_storage_for_every_record(self):
         cases = [
-            ("USAGES_", "usages.cbl", "NUMS", StorageRef("b_8", False)),
-            ("CALLS_", "calls.cbl", "LK-CODE", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-REPLY", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-FLAG-4", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-FLAG-5", "parameter"),
-            ("CALLS_", "calls.cbl", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
-            ("CALLS_", "calls.cbl", "FILE-AMOUNT", None),
-            ("INNER_0_", "calls.cbl", "INNER-TEXT", None),
-            ("TABLES_", "tables.cbl", "MONTH-IX", None),
-            ("TABLES_", "tables.cbl", "ODO-IX", None),
+            ("USAGES_", "usages", "NUMS", StorageRef("b_8", False)),
+            ("CALLS_", "calls", "LK-CODE", "parameter"),
+            ("CALLS_", "calls", "LK-REPLY", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-4", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-5", "parameter"),
+            ("CALLS_", "calls", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
+            ("CALLS_", "calls", "FILE-AMOUNT", None),
+            ("INNER_0_", "calls", "INNER-TEXT", None),
+            ("TABLES_", "tables", "MONTH-IX", None),
+            ("TABLES_", "tables", "ODO-IX", None),
         ]
-        for function, source, name, storage in cases:
+        for function, stem, name, storage in cases:
             with self.subTest(function=function, name=name):
-                program_map = data_map.load_map(function, os.path.join(self.folder, source), [self.folder])
+                folder = os.path.join(self.top, stem)
+                program_map = data_map.load_map(function, os.path.join(folder, stem + ".cbl"), [folder])
                 items = data_map.find_items(program_map, name)
                 self.assertEqual(len(items), 1)
+                c_text = read(os.path.join(folder, stem + ".c"))
                 if storage == "parameter":
-                    definition = re.search(r"^%s \(([^()]*)\)" % function,
-                                           read(os.path.join(self.folder, source[:-4] + ".c")), re.M)
+                    definition = re.search(r"^%s \(([^()]*)\)" % function, c_text, re.M)
                     self.assertIn(items[0].storage.symbol, re.findall(r"b_[0-9]+", definition.group(1)))
                     self.assertTrue(items[0].storage.indirect)
                 elif storage is not None:
                     self.assertEqual(items[0].storage, storage)
-                self.assertIn(items[0].storage.symbol, read(os.path.join(self.folder, source[:-4] + ".c"))
-                              + "".join(read(os.path.join(self.folder, h)) for h in self.headers(source[:-4])))
+                self.assertIn(items[0].storage.symbol,
+                              c_text + "".join(read(h) for h in self.headers(stem, stem)))
 
 
 def attr(type_, digits=0, scale=0, flags=0, pic=None):
