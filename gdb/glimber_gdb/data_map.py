@@ -70,6 +70,10 @@ class _Files:
         self.stamps.append((path, _stamp(stat)))
         return data.decode("latin-1")
 
+    def absent(self, path):
+        """A file looked for and not there: its coming makes the build stale."""
+        self.stamps.append((path, None))
+
 
 class _NoMap(Exception):
     pass
@@ -85,7 +89,8 @@ def _unchanged(stamps):
             if _stamp(os.stat(path)) != stamp:
                 return False
         except OSError:
-            return False
+            if stamp is not None:
+                return False
     return True
 
 
@@ -165,9 +170,12 @@ class _Unit:
             raise _NoMap("the frame has no COBOL source file")
         folder = None
         for directory in search_dirs:
-            if directory and os.path.isfile(os.path.join(directory, stem + ".c")):
+            if not directory:
+                continue
+            if os.path.isfile(os.path.join(directory, stem + ".c")):
                 folder = directory
                 break
+            files.absent(os.path.join(directory, stem + ".c"))
         if folder is None:
             raise _NoMap("no %s.c in %s" % (stem, ", ".join(d for d in search_dirs if d) or "any folder"))
         self.folder = folder
@@ -185,6 +193,7 @@ class _Unit:
     def _read_header(self, name):
         path = os.path.join(self.folder, name)
         if not os.path.isfile(path):
+            self.files.absent(path)
             raise _NoMap("no %s beside %s.c" % (name, self.stem))
         return self.files.read(path)
 
@@ -221,6 +230,7 @@ class _Unit:
         if self.source_programs is None:
             path = os.path.join(self.folder, self.stem + ".i")
             if not os.path.isfile(path):
+                self.files.absent(path)
                 raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
             self.source_programs = cobol_data.parse_programs(
                 self.files.read(path), cobol_data.compile_rules(self.c_text))

@@ -332,6 +332,29 @@ class MapFromGeneratedFiles(unittest.TestCase):
         os.remove(path)
         with self.assertRaises(GlimberError):
             self.load()
+        shutil.copy(os.path.join(GENERATED, "orders.i"), path)
+        self.assertEqual(data_map.find_items(self.load(), "ORDER-LINE-IN")[0].size, 40)
+
+    def test_files_that_come_later_are_seen(self):
+        earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
+        try:
+            header = os.path.join(self.folder, "orders.c.h")
+            os.rename(header, header + ".away")
+            with self.assertRaises(GlimberError):
+                self.load(dirs=[earlier, self.folder])
+            os.rename(header + ".away", header)
+            self.assertEqual(self.load(dirs=[earlier, self.folder]).program_id, "ORDERS")
+            # A newer compile in a folder searched first wins.
+            for name in os.listdir(self.folder):
+                shutil.copy(os.path.join(self.folder, name), earlier)
+            path = os.path.join(earlier, "orders.i")
+            text = read(path).replace("PIC X(40)", "PIC X(48)")
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(text)
+            program_map = self.load(dirs=[earlier, self.folder])
+            self.assertEqual(data_map.find_items(program_map, "ORDER-LINE-IN")[0].size, 48)
+        finally:
+            shutil.rmtree(earlier)
 
     def test_odd_files_give_a_map_or_a_glimber_error(self):
         originals = {}
