@@ -233,13 +233,14 @@ class Entry:
 class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
-    __slots__ = ("program_id", "entries", "records", "decimal_comma")
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent")
 
-    def __init__(self, program_id):
+    def __init__(self, program_id, parent=None):
         self.program_id = program_id
         self.entries = []
         self.records = []
         self.decimal_comma = False
+        self.parent = parent     # the program this one is nested in
 
 
 # In the PROCEDURE DIVISION only the lines that may end a program or start the
@@ -340,6 +341,7 @@ def parse_programs(text, rules=DEFAULT_RULES):
     state = None          # None, "data", "procedure"
     section = None
     fd_name = None
+    fd_global = False
     expect_id = False
     decimal_comma = False
     for sentence in sentences(tokens(text)):
@@ -353,7 +355,7 @@ def parse_programs(text, rules=DEFAULT_RULES):
         head = words[0]
         if expect_id:
             expect_id = False
-            program = SourceProgram(_literal_text(sentence[0]))
+            program = SourceProgram(_literal_text(sentence[0]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
             programs.append(program)
             stack.append(program)
@@ -362,7 +364,7 @@ def parse_programs(text, rules=DEFAULT_RULES):
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
             state = None
             if len(sentence) > 1:
-                program = SourceProgram(_literal_text(sentence[1]))
+                program = SourceProgram(_literal_text(sentence[1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
                 programs.append(program)
                 stack.append(program)
@@ -388,15 +390,19 @@ def parse_programs(text, rules=DEFAULT_RULES):
         if len(words) >= 2 and words[1] == "SECTION":
             section = SECTIONS.get(head)
             fd_name = None
+            fd_global = False
             continue
         if section is None:
             continue
         if head in ("FD", "SD", "RD", "CD"):
             fd_name = words[1].upper() if len(words) > 1 else None
+            fd_global = "GLOBAL" in words
             continue
         if not re.fullmatch(r"[0-9]{1,2}", head):
             continue
         entry = _parse_entry(int(head), sentence[1:], section, fd_name)
+        if entry is not None and section == "file" and fd_global:
+            entry.global_ = True
         if entry is not None:
             stack[-1].entries.append(entry)
     for program in programs:

@@ -220,10 +220,14 @@ class _Unit:
         program = self.function_program.get(function_name)
         if program is None:
             raise _NoMap("%s.c has no function %s" % (self.stem, function_name))
-        built = self.maps.get(program.name)
+        return self._built(program)[0]
+
+    def _built(self, program):
+        """(ProgramMap, the items of its GLOBAL records) of a C program."""
+        built = self.maps.get(id(program))
         if built is None:
             built = self._build(program)
-            self.maps[program.name] = built
+            self.maps[id(program)] = built
         return built
 
     def _source_program(self, program):
@@ -251,6 +255,7 @@ class _Unit:
         storage = _record_storage(source, facts, params)
         _apply_facts(source, storage, facts)
         items = []
+        shared = []
         for entry in source.entries:
             ref = storage.get(id(entry.record)) if entry.record is not None else None
             if ref is None or entry.name is None:
@@ -262,13 +267,33 @@ class _Unit:
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
                 entry.condition if entry.level == 88 else None))
+            if entry.record.global_:
+                shared.append(items[-1])
             for name in entry.index_names:
                 symbol = facts.ints.get(name)
                 if symbol is not None:
                     items.append(DataItem(
                         name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
                         0, cobol_data.INDEX_NAME_SIZE, cobol_data.INDEX_NAME_ATTR, (), None))
-        return ProgramMap(source.program_id, tuple(items))
+                    if entry.record.global_:
+                        shared.append(items[-1])
+        # A nested program sees the GLOBAL items of the programs around it.
+        outer = source.parent
+        while outer is not None:
+            program_of_outer = self._c_program(outer)
+            if program_of_outer is not None:
+                items.extend(self._built(program_of_outer)[1])
+            outer = outer.parent
+        return ProgramMap(source.program_id, tuple(items)), tuple(shared)
+
+    def _c_program(self, source):
+        index = self.source_programs.index(source)
+        if index < len(self.programs) and self.programs[index].name.upper() == source.program_id.upper():
+            return self.programs[index]
+        for program in self.programs:
+            if program.name.upper() == source.program_id.upper():
+                return program
+        return None
 
 
 class _Facts:

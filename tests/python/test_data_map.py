@@ -150,6 +150,8 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             ("CALLS_", "calls", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
             ("CALLS_", "calls", "FILE-AMOUNT", None),
             ("INNER_0_", "calls", "INNER-TEXT", None),
+            ("INNER_0_", "calls", "WS-STATUS", None),
+            ("INNER_0_", "calls", "STATUS-BAD", None),
             ("TABLES_", "tables", "MONTH-IX", None),
             ("TABLES_", "tables", "ODO-IX", None),
         ]
