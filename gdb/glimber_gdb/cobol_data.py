@@ -58,6 +58,10 @@ ALPHANUMERIC_ATTR = FieldAttr(COB_TYPE_ALPHANUMERIC, 0, 0, 0, None)
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
 LOCAL_STORAGE_ALIGN = 16
 MAX_BINARY_DIGITS = 18
+# cobc refuses items this long; past them a number in a PICTURE is garbage.
+MAX_REPEAT = 1 << 31
+# A figurative constant stands for as many bytes as its item has, up to this.
+MAX_FIGURATIVE = 1 << 16
 # Past this, a COMP-X size or digit count is nonsense; it only bounds the work.
 COMP_X_LIMIT = 64
 NATIONAL_UNIT = 2
@@ -731,7 +735,7 @@ def pic_runs(pic):
             count = pic[i + 1:close]
             if runs and count.isdigit():
                 symbol, have = runs[-1]
-                runs[-1] = (symbol, have + int(count) - 1)
+                runs[-1] = (symbol, have + min(int(count), MAX_REPEAT) - 1)
             i = close + 1
             continue
         if pic.startswith(("CR", "DB"), i):
@@ -981,13 +985,15 @@ def _condition_value(value, numeric, size):
             return Decimal(0)
         text = data if kind == "num" else data.decode("latin-1")
         try:
-            return Decimal(text.replace(",", "."))
+            number = Decimal(text.replace(",", "."))
         except (InvalidOperation, ValueError):
             return Decimal(0) if kind == "fig" else None
+        return number if number.is_finite() else None
     if kind == "num":
         return data.encode("latin-1", "replace")
     if kind in ("fig", "all"):
         if not data:
             return b""
+        size = min(size, MAX_FIGURATIVE)
         return (data * (size // len(data) + 1))[:max(size, len(data))]
     return data

@@ -31,7 +31,7 @@ INDEX_NAME_LEVEL = 0
 # defined (cobc wraps long parameter lists), its local header is included.
 _C_OUTLINE = re.compile(
     r"^/\* PROGRAM-ID '(.*)' \*/$"
-    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^()]*)\)[ \t]*$"
+    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
     r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
 _STORAGE = re.compile(
@@ -44,7 +44,7 @@ _FIELD = re.compile(
 _ATTR = re.compile(
     r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-fA-F]+),\s*(-?[0-9]+),"
     r"\s*(-?[0-9]+),\s*(0x[0-9a-fA-F]+),\s*(?:NULL|p_([0-9]+))\};")
-_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{(.*?)\};", re.DOTALL)
+_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 _SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
@@ -67,6 +67,8 @@ class _Files:
                 data = handle.read()
         except OSError as error:
             raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+        except ValueError:   # a path no file can have
+            raise _NoMap("cannot read %r" % path) from None
         self.stamps.append((path, _stamp(stat)))
         return data.decode("latin-1")
 
@@ -88,7 +90,7 @@ def _unchanged(stamps):
         try:
             if _stamp(os.stat(path)) != stamp:
                 return False
-        except OSError:
+        except (OSError, ValueError):
             if stamp is not None:
                 return False
     return True

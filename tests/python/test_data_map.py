@@ -283,6 +283,15 @@ class MapFromGeneratedFiles(unittest.TestCase):
                 self.assertEqual((item.qualifiers, item.storage, item.offset, item.size, item.attr, item.condition),
                                  (qualifiers, storage, offset, size, want_attr, condition))
 
+    def test_impossible_paths_give_a_glimber_error(self):
+        cases = [("ORDERS_", "orders\0.cbl", [self.folder]), ("ORDERS_", self.orders, ["bad\0dir"]),
+                 (None, self.orders, [self.folder]), ("ORDERS_", None, [self.folder]), ("ORDERS_", "", [])]
+        for function, source, dirs in cases:
+            with self.subTest(function=function, source=source, dirs=dirs):
+                for _ in range(2):   # built, then from the cache
+                    with self.assertRaises(GlimberError):
+                        data_map.load_map(function, source, dirs)
+
     def test_search_dirs_are_tried_in_order(self):
         empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
         try:
@@ -476,3 +485,11 @@ class LayoutFromSource(unittest.TestCase):
         for text in ("", "\x00\xff" * 50, " 01 X PIC X(", " PROGRAM-ID.", " PROGRAM-ID. P. DATA DIVISION. "
                      "WORKING-STORAGE SECTION. 05 A OCCURS. 88 B VALUE THRU. 66 C RENAMES. 01 D PIC 9(99999)."):
             cobol_data.parse_programs(text)
+        [program] = cobol_data.parse_programs(
+            " PROGRAM-ID. P. DATA DIVISION. WORKING-STORAGE SECTION.\n"
+            " 01 HUGE PIC X(99999999999999999999). 88 FULL VALUE HIGH-VALUES.\n"
+            " 01 N PIC 9. 88 NOT-A-NUMBER VALUE 'NaN' 1.\n")
+        full = [e for e in program.entries if e.name == "FULL"][0]
+        self.assertLessEqual(len(full.condition[0][0]), 1 << 16)
+        self.assertEqual([e for e in program.entries if e.name == "NOT-A-NUMBER"][0].condition,
+                         ((Decimal(1), Decimal(1)),))
