@@ -155,12 +155,16 @@ def _program_of(function_name):
 
 
 class _CProgram:
-    __slots__ = ("name", "functions", "header")
+    """One program's part of the generated C."""
 
-    def __init__(self, name):
+    __slots__ = ("name", "functions", "header", "start", "end")
+
+    def __init__(self, name, start):
         self.name = name
-        self.functions = {}
-        self.header = None
+        self.functions = {}     # C function -> numbers of its b_ parameters
+        self.header = None      # its <stem>.c.l*.h
+        self.start = start      # its code in the .c text
+        self.end = start
 
 
 class _Unit:
@@ -190,7 +194,8 @@ class _Unit:
         self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
         self.maps = {}
-        self.attrs, self.pics = _attributes(self.global_header)
+        self.pics = _pictures(self.global_header)
+        self.attrs = _attributes(self.global_header, self.pics)
 
     def _read_header(self, name):
         path = os.path.join(self.folder, name)
@@ -204,7 +209,9 @@ class _Unit:
         for match in _C_OUTLINE.finditer(self.c_text):
             program, function, params, include = match.groups()
             if program is not None:
-                current = _CProgram(program)
+                if current is not None:
+                    current.end = match.start()
+                current = _CProgram(program, match.start())
                 self.programs.append(current)
             elif current is None:
                 continue
@@ -213,6 +220,8 @@ class _Unit:
                 self.function_program.setdefault(function, current)
             elif current.header is None:
                 current.header = include
+        if current is not None:
+            current.end = len(self.c_text)
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)
@@ -252,7 +261,8 @@ class _Unit:
     def _build(self, program):
         source = self._source_program(program)
         local_text = self._read_header(program.header) if program.header else ""
-        facts = _Facts(local_text, self.global_header, self.c_text, self.attrs, self.pics)
+        code = self.c_text[program.start:program.end]
+        facts = _Facts(local_text, self.global_header, code, self.attrs, self.pics)
         params = sorted({n for ids in program.functions.values() for n in ids})
         storage = _record_storage(source, facts, params)
         _apply_facts(source, storage, facts)
@@ -301,7 +311,7 @@ class _Unit:
 class _Facts:
     """What the generated C says about one program's storage and fields."""
 
-    def __init__(self, local_text, global_text, c_text, attrs, pics):
+    def __init__(self, local_text, global_text, code, attrs, pics):
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
@@ -318,9 +328,8 @@ class _Facts:
                 match = _INT.match(line)
                 if match:
                     self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
-        own_attrs, own_pics = _attributes(local_text)
         self.attrs = dict(attrs)
-        self.attrs.update(own_attrs)
+        self.attrs.update(_attributes(local_text, pics))
         # field id -> [size, symbol or None, offset, attr, name]
         self.fields = {}
         for text in (local_text, global_text):
@@ -336,12 +345,12 @@ class _Facts:
                     int(match.group(2)), symbol, _sum_terms(match.group(4)), attr,
                     match.group(6).strip().upper()]
         self.table_fields = []   # (symbol, offset, size, attr)
-        for match in _SET_DATA.finditer(c_text):
+        for match in _SET_DATA.finditer(code):
             field = self.fields.get(int(match.group(1)))
             if field is not None and field[1] is None:
                 field[1] = match.group(2)
                 field[2] = _sum_terms(match.group(4))
-        for match in _SET_FLD.finditer(c_text):
+        for match in _SET_FLD.finditer(code):
             base = _TABLE_BASE.match(match.group(2))
             attr = self.attrs.get(int(match.group(3)))
             if base is None or attr is None:
@@ -354,7 +363,8 @@ def _sum_terms(text):
     return sum(int(n) for n in re.findall(r"[0-9]+", text or ""))
 
 
-def _attributes(text):
+def _pictures(text):
+    """p_N -> the picture as (symbol, count) runs, without the terminator."""
     pics = {}
     for match in _PIC.finditer(text):
         runs = []
@@ -364,6 +374,14 @@ def _attributes(text):
                 break
             runs.append((symbol, int(count)))
         pics[int(match.group(1))] = tuple(runs)
+    return pics
+
+
+def _attributes(text, pics):
+    """a_N -> FieldAttr; pictures from `pics` and from `text` itself."""
+    if "cob_pic_symbol" in text:
+        pics = dict(pics)
+        pics.update(_pictures(text))
     attrs = {}
     for line in text.split("\n"):
         match = _ATTR.match(line)
@@ -372,7 +390,7 @@ def _attributes(text):
             attrs[int(match.group(1))] = FieldAttr(
                 int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
                 int(match.group(5), 16), pic)
-    return attrs, pics
+    return attrs
 
 
 def _record_storage(source, facts, params):
