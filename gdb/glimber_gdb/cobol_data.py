@@ -872,25 +872,27 @@ def _elementary(entry, rules):
         size = _char_count(runs)
         digits = min(len(str(256 ** min(max(size, 1), COMP_X_LIMIT) - 1)) - 1, MAX_BINARY_DIGITS)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, COB_FLAG_BINARY_SWAP, None), "binary"
+    # P positions are scaling only: they take no room.
+    stored = sum(count for symbol, count in runs if symbol == "9")
     if usage in ("binary", "comp5", "compx", "compn"):
         if usage in ("compx", "compn"):
-            bits = (10 ** min(digits, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
+            bits = (10 ** min(stored, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
             size = max(1, -(-bits // 8))
             flags = COB_FLAG_BINARY_SWAP | sign_flag
         elif usage == "comp5":
-            size = _binary_bytes(digits, rules.binary_size, signed)
+            size = _binary_bytes(stored, rules.binary_size, signed)
             flags = COB_FLAG_REAL_BINARY | sign_flag
         else:
-            size = _binary_bytes(digits, rules.binary_size, signed)
+            size = _binary_bytes(stored, rules.binary_size, signed)
             flags = COB_FLAG_BINARY_SWAP | sign_flag
             if rules.binary_truncate:
                 flags |= COB_FLAG_BINARY_TRUNC
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, scale, flags, None), "binary"
     if usage == "packed":
-        size = digits // 2 + 1
+        size = stored // 2 + 1
         return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, sign_flag, None), "packed"
     if usage == "comp6":
-        size = (digits + 1) // 2
+        size = (stored + 1) // 2
         return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, COB_FLAG_NO_SIGN_NIBBLE, None), "packed"
     # DISPLAY, NATIONAL and COMP-0 (which cobc 3.1 stores as DISPLAY).
     if category == "numeric":
@@ -918,8 +920,9 @@ def _elementary(entry, rules):
     if category == "national":
         return _char_count(runs) * NATIONAL_UNIT, FieldAttr(COB_TYPE_NATIONAL, 0, 0, flags, None), "national"
     if category == "national-edited":
-        return (_char_count(runs) * NATIONAL_UNIT,
-                FieldAttr(COB_TYPE_NATIONAL_EDITED, 0, 0, 0, tuple(runs)), "national")
+        nationals = sum(count for symbol, count in runs if symbol == "N")
+        return (_char_count(runs) + nationals * (NATIONAL_UNIT - 1),
+                FieldAttr(COB_TYPE_NATIONAL_EDITED, nationals, 0, 0, tuple(runs)), "national")
     return _char_count(runs), FieldAttr(COB_TYPE_ALPHANUMERIC, 0, 0, flags, None), "alphanumeric"
 
 
