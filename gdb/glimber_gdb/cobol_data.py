@@ -13,12 +13,12 @@ well as it can be, or left out.
 """
 
 import re
+from collections import namedtuple
 from decimal import Decimal, InvalidOperation
 
 try:
     from glimber_gdb.decode import FieldAttr
 except ImportError:  # the decoding module may land after this one
-    from collections import namedtuple
     FieldAttr = namedtuple("FieldAttr", "type digits scale flags pic")
 
 # The values of libcob/common.h that the layout produces.
@@ -58,6 +58,10 @@ ALPHANUMERIC_ATTR = FieldAttr(COB_TYPE_ALPHANUMERIC, 0, 0, 0, None)
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
 LOCAL_STORAGE_ALIGN = 16
 MAX_BINARY_DIGITS = 18
+# cobc refuses items this long; past them a number in a PICTURE is garbage.
+MAX_REPEAT = 1 << 31
+# A figurative constant stands for as many bytes as its item has, up to this.
+MAX_FIGURATIVE = 1 << 16
 # Past this, a COMP-X size or digit count is nonsense; it only bounds the work.
 COMP_X_LIMIT = 64
 NATIONAL_UNIT = 2
@@ -68,6 +72,55 @@ SECTIONS = {
     "LINKAGE": "linkage",
     "FILE": "file",
 }
+
+Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma")
+# The layout rules of each -std dialect that change sizes or attributes
+# (from the .conf files GnuCOBOL installs).
+_DIALECTS = {
+    "default": Rules("1-2-4-8", True, False, True, False),
+    "cobol85": Rules("1-2-4-8", True, False, False, False),
+    "cobol2002": Rules("1-2-4-8", True, False, True, False),
+    "cobol2014": Rules("1-2-4-8", True, False, True, False),
+    "xopen": Rules("1-2-4-8", True, False, True, False),
+    "acu": Rules("1-2-4-8", True, True, True, False),
+    "bs2000": Rules("2-4-8", True, False, True, False),
+    "ibm": Rules("2-4-8", False, False, True, False),
+    "mvs": Rules("2-4-8", False, False, True, False),
+    "realia": Rules("2-4-8", False, False, True, False),
+    "rm": Rules("2-4-8", True, True, True, False),
+    "mf": Rules("1--8", False, False, True, False),
+}
+DEFAULT_RULES = _DIALECTS["default"]
+_COMPILE_COMMAND = re.compile(r"^/\* Compile command\s+(.*?)\s*\*/$", re.M)
+
+
+def compile_rules(c_text):
+    """The layout rules of the cobc command that generated `c_text`, as its
+    header records it: -std, -fbinary-size, -f[no-]binary-truncate."""
+    match = _COMPILE_COMMAND.search(c_text[:4096])
+    rules = DEFAULT_RULES
+    if match is None:
+        return rules
+    words = match.group(1).split()
+    for i, word in enumerate(words):
+        value = None
+        if word.startswith("-std="):
+            value = word[5:]
+        elif word == "-std" and i + 1 < len(words):
+            value = words[i + 1]
+        if value is not None:
+            dialect = value[:-7] if value.endswith("-strict") else value
+            rules = _DIALECTS.get(dialect, rules)
+        elif word.startswith("-fbinary-size="):
+            size = word.split("=", 1)[1]
+            if size in ("1-2-4-8", "2-4-8", "1--8"):
+                rules = rules._replace(binary_size=size)
+        elif word == "-fbinary-truncate":
+            rules = rules._replace(binary_truncate=True)
+        elif word in ("-fno-binary-truncate", "-fnotrunc"):
+            rules = rules._replace(binary_truncate=False)
+    return rules
+
 
 _TOKEN = re.compile(r"""
     (?P<space>\s+)
@@ -84,7 +137,7 @@ _USAGES = {
     "COMP": "binary", "COMPUTATIONAL": "binary",
     "BINARY": "binary", "COMP-4": "binary", "COMPUTATIONAL-4": "binary",
     "COMP-0": "comp0", "COMPUTATIONAL-0": "comp0",
-    "COMP-1": "float", "COMPUTATIONAL-1": "float", "FLOAT-SHORT": "float",
+    "COMP-1": "comp1", "COMPUTATIONAL-1": "comp1", "FLOAT-SHORT": "float",
     "COMP-2": "double", "COMPUTATIONAL-2": "double", "FLOAT-LONG": "double",
     "COMP-3": "packed", "COMPUTATIONAL-3": "packed", "PACKED-DECIMAL": "packed",
     "COMP-5": "comp5", "COMPUTATIONAL-5": "comp5",
@@ -184,13 +237,14 @@ class Entry:
 class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
-    __slots__ = ("program_id", "entries", "records", "decimal_comma")
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent")
 
-    def __init__(self, program_id):
+    def __init__(self, program_id, parent=None):
         self.program_id = program_id
         self.entries = []
         self.records = []
         self.decimal_comma = False
+        self.parent = parent     # the program this one is nested in
 
 
 # In the PROCEDURE DIVISION only the lines that may end a program or start the
@@ -283,7 +337,7 @@ def _boundary(words):
     return None
 
 
-def parse_programs(text):
+def parse_programs(text, rules=DEFAULT_RULES):
     """Every program of a preprocessed source, in the order of their PROGRAM-ID
     paragraphs (nested ones included), each with its data entries."""
     programs = []
@@ -291,6 +345,7 @@ def parse_programs(text):
     state = None          # None, "data", "procedure"
     section = None
     fd_name = None
+    fd_global = False
     expect_id = False
     decimal_comma = False
     for sentence in sentences(tokens(text)):
@@ -304,7 +359,7 @@ def parse_programs(text):
         head = words[0]
         if expect_id:
             expect_id = False
-            program = SourceProgram(_literal_text(sentence[0]))
+            program = SourceProgram(_literal_text(sentence[0]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
             programs.append(program)
             stack.append(program)
@@ -313,7 +368,7 @@ def parse_programs(text):
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
             state = None
             if len(sentence) > 1:
-                program = SourceProgram(_literal_text(sentence[1]))
+                program = SourceProgram(_literal_text(sentence[1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
                 programs.append(program)
                 stack.append(program)
@@ -339,19 +394,23 @@ def parse_programs(text):
         if len(words) >= 2 and words[1] == "SECTION":
             section = SECTIONS.get(head)
             fd_name = None
+            fd_global = False
             continue
         if section is None:
             continue
         if head in ("FD", "SD", "RD", "CD"):
             fd_name = words[1].upper() if len(words) > 1 else None
+            fd_global = "GLOBAL" in words
             continue
         if not re.fullmatch(r"[0-9]{1,2}", head):
             continue
         entry = _parse_entry(int(head), sentence[1:], section, fd_name)
+        if entry is not None and section == "file" and fd_global:
+            entry.global_ = True
         if entry is not None:
             stack[-1].entries.append(entry)
     for program in programs:
-        lay_out(program)
+        lay_out(program, rules._replace(decimal_comma=program.decimal_comma))
     return programs
 
 
@@ -525,7 +584,7 @@ def _parse_values(rest, words, i, out):
 
 # --- layout -------------------------------------------------------------------
 
-def lay_out(program):
+def lay_out(program, rules=DEFAULT_RULES):
     """Builds the item tree of `program`, then offsets, sizes and attributes."""
     records = []
     stack = []
@@ -565,7 +624,7 @@ def lay_out(program):
     program.records = records
     for record in records:
         _inherit(record, None, None)
-        _size(record, 0, program.decimal_comma)
+        _size(record, 0, rules)
         _place(record, 0, ())
     _place_local(records)
     for entry in program.entries:
@@ -588,31 +647,31 @@ def _inherit(entry, usage, sign):
         _inherit(child, entry.usage, child_sign)
 
 
-def _size(entry, start, decimal_comma):
+def _size(entry, start, rules):
     """Sets entry.size (one occurrence) and the offsets of its children
     relative to the record; `start` is the entry's own offset in the record."""
     entry.offset = start
     if not entry.children:
-        entry.size, entry.attr, entry.kind = _elementary(entry, decimal_comma)
+        entry.size, entry.attr, entry.kind = _elementary(entry, rules)
         return entry.size
     size = 0
     by_name = {}
     for child in entry.children:
         if child.redefines is not None and child.redefines in by_name:
             base = by_name[child.redefines]
-            _size(child, base.offset, decimal_comma)
+            _size(child, base.offset, rules)
             grown = (child.offset + child.size * (child.occurs or 1)) - (start + size)
             if grown > 0:
                 size += grown
         else:
             offset = start + size
-            if child.sync and not child.children:
-                align = _sync_align(child, decimal_comma)
+            if child.sync and rules.sync and not child.children:
+                align = _sync_align(child, rules)
                 if align > 1 and offset % align:
                     pad = align - offset % align
                     offset += pad
                     size += pad
-            size += _size(child, offset, decimal_comma) * (child.occurs or 1)
+            size += _size(child, offset, rules) * (child.occurs or 1)
         if child.name is not None:
             by_name[child.name] = child
     entry.size = size
@@ -621,9 +680,9 @@ def _size(entry, start, decimal_comma):
     return size
 
 
-def _sync_align(entry, decimal_comma):
-    size, attr, kind = _elementary(entry, decimal_comma)
-    if kind in ("binary", "float", "pointer"):
+def _sync_align(entry, rules):
+    size, attr, kind = _elementary(entry, rules)
+    if kind in ("binary", "float", "pointer") and size in (2, 4, 8):
         return size
     return 1
 
@@ -676,7 +735,7 @@ def pic_runs(pic):
             count = pic[i + 1:close]
             if runs and count.isdigit():
                 symbol, have = runs[-1]
-                runs[-1] = (symbol, have + int(count) - 1)
+                runs[-1] = (symbol, have + min(int(count), MAX_REPEAT) - 1)
             i = close + 1
             continue
         if pic.startswith(("CR", "DB"), i):
@@ -765,8 +824,19 @@ def _edited_digits_scale(runs, decimal_comma):
     return digits, scale
 
 
-def _binary_bytes(digits):
-    if digits <= 2:
+# Bytes of a binary item by digits under binary-size 1--8 (signed, unsigned).
+_PACKED_BINARY_SIGNED = (2, 4, 6, 9, 11, 14, 16, 18)
+_PACKED_BINARY_UNSIGNED = (2, 4, 7, 9, 12, 14, 16, 18)
+
+
+def _binary_bytes(digits, binary_size, signed):
+    if binary_size == "1--8":
+        limits = _PACKED_BINARY_SIGNED if signed else _PACKED_BINARY_UNSIGNED
+        for size, limit in enumerate(limits, 1):
+            if digits <= limit:
+                return size
+        return 8
+    if digits <= 2 and binary_size == "1-2-4-8":
         return 1
     if digits <= 4:
         return 2
@@ -775,7 +845,7 @@ def _binary_bytes(digits):
     return 8
 
 
-def _elementary(entry, decimal_comma):
+def _elementary(entry, rules):
     """(size, attr, kind) of an elementary item."""
     runs = pic_runs(entry.pic) if entry.pic else []
     usage = entry.usage or "display"
@@ -787,7 +857,9 @@ def _elementary(entry, decimal_comma):
         unsigned = entry.unsigned if entry.unsigned is not None else usage.startswith("u")
         flags = COB_FLAG_REAL_BINARY | (0 if unsigned else COB_FLAG_HAVE_SIGN)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, flags, None), "binary"
-    if usage == "float":
+    if usage == "comp1" and rules.binary_comp_1:
+        return 2, FieldAttr(COB_TYPE_NUMERIC_BINARY, 4, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None), "binary"
+    if usage in ("float", "comp1"):
         return 4, FieldAttr(COB_TYPE_NUMERIC_FLOAT, 15, 8, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
     if usage == "double":
         return 8, FieldAttr(COB_TYPE_NUMERIC_DOUBLE, 34, 17, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
@@ -800,23 +872,27 @@ def _elementary(entry, decimal_comma):
         size = _char_count(runs)
         digits = min(len(str(256 ** min(max(size, 1), COMP_X_LIMIT) - 1)) - 1, MAX_BINARY_DIGITS)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, COB_FLAG_BINARY_SWAP, None), "binary"
+    # P positions are scaling only: they take no room.
+    stored = sum(count for symbol, count in runs if symbol == "9")
     if usage in ("binary", "comp5", "compx", "compn"):
         if usage in ("compx", "compn"):
-            bits = (10 ** min(digits, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
+            bits = (10 ** min(stored, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
             size = max(1, -(-bits // 8))
             flags = COB_FLAG_BINARY_SWAP | sign_flag
         elif usage == "comp5":
-            size = _binary_bytes(digits)
+            size = _binary_bytes(stored, rules.binary_size, signed)
             flags = COB_FLAG_REAL_BINARY | sign_flag
         else:
-            size = _binary_bytes(digits)
-            flags = COB_FLAG_BINARY_SWAP | COB_FLAG_BINARY_TRUNC | sign_flag
+            size = _binary_bytes(stored, rules.binary_size, signed)
+            flags = COB_FLAG_BINARY_SWAP | sign_flag
+            if rules.binary_truncate:
+                flags |= COB_FLAG_BINARY_TRUNC
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, scale, flags, None), "binary"
     if usage == "packed":
-        size = digits // 2 + 1
+        size = stored // 2 + 1
         return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, sign_flag, None), "packed"
     if usage == "comp6":
-        size = (digits + 1) // 2
+        size = (stored + 1) // 2
         return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, COB_FLAG_NO_SIGN_NIBBLE, None), "packed"
     # DISPLAY, NATIONAL and COMP-0 (which cobc 3.1 stores as DISPLAY).
     if category == "numeric":
@@ -832,7 +908,7 @@ def _elementary(entry, decimal_comma):
             return size, FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags | COB_FLAG_BLANK_ZERO, pic), "edited"
         return size, FieldAttr(COB_TYPE_NUMERIC_DISPLAY, digits, scale, flags, None), "numeric"
     if category == "numeric-edited":
-        digits, scale = _edited_digits_scale(runs, decimal_comma)
+        digits, scale = _edited_digits_scale(runs, rules.decimal_comma)
         flags = COB_FLAG_HAVE_SIGN if any(s in "+-CD" for s, _ in runs) else 0
         if entry.blank_zero:
             flags |= COB_FLAG_BLANK_ZERO
@@ -844,8 +920,9 @@ def _elementary(entry, decimal_comma):
     if category == "national":
         return _char_count(runs) * NATIONAL_UNIT, FieldAttr(COB_TYPE_NATIONAL, 0, 0, flags, None), "national"
     if category == "national-edited":
-        return (_char_count(runs) * NATIONAL_UNIT,
-                FieldAttr(COB_TYPE_NATIONAL_EDITED, 0, 0, 0, tuple(runs)), "national")
+        nationals = sum(count for symbol, count in runs if symbol == "N")
+        return (_char_count(runs) + nationals * (NATIONAL_UNIT - 1),
+                FieldAttr(COB_TYPE_NATIONAL_EDITED, nationals, 0, 0, tuple(runs)), "national")
     return _char_count(runs), FieldAttr(COB_TYPE_ALPHANUMERIC, 0, 0, flags, None), "alphanumeric"
 
 
@@ -911,13 +988,15 @@ def _condition_value(value, numeric, size):
             return Decimal(0)
         text = data if kind == "num" else data.decode("latin-1")
         try:
-            return Decimal(text.replace(",", "."))
+            number = Decimal(text.replace(",", "."))
         except (InvalidOperation, ValueError):
             return Decimal(0) if kind == "fig" else None
+        return number if number.is_finite() else None
     if kind == "num":
         return data.encode("latin-1", "replace")
     if kind in ("fig", "all"):
         if not data:
             return b""
+        size = min(size, MAX_FIGURATIVE)
         return (data * (size // len(data) + 1))[:max(size, len(data))]
     return data

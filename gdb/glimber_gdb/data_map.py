@@ -31,7 +31,7 @@ INDEX_NAME_LEVEL = 0
 # defined (cobc wraps long parameter lists), its local header is included.
 _C_OUTLINE = re.compile(
     r"^/\* PROGRAM-ID '(.*)' \*/$"
-    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^()]*)\)[ \t]*$"
+    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
     r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
 _STORAGE = re.compile(
@@ -44,7 +44,7 @@ _FIELD = re.compile(
 _ATTR = re.compile(
     r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-fA-F]+),\s*(-?[0-9]+),"
     r"\s*(-?[0-9]+),\s*(0x[0-9a-fA-F]+),\s*(?:NULL|p_([0-9]+))\};")
-_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{(.*?)\};", re.DOTALL)
+_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 _SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
@@ -67,8 +67,14 @@ class _Files:
                 data = handle.read()
         except OSError as error:
             raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+        except ValueError:   # a path no file can have
+            raise _NoMap("cannot read %r" % path) from None
         self.stamps.append((path, _stamp(stat)))
         return data.decode("latin-1")
+
+    def absent(self, path):
+        """A file looked for and not there: its coming makes the build stale."""
+        self.stamps.append((path, None))
 
 
 class _NoMap(Exception):
@@ -84,8 +90,9 @@ def _unchanged(stamps):
         try:
             if _stamp(os.stat(path)) != stamp:
                 return False
-        except OSError:
-            return False
+        except (OSError, ValueError):
+            if stamp is not None:
+                return False
     return True
 
 
@@ -148,12 +155,16 @@ def _program_of(function_name):
 
 
 class _CProgram:
-    __slots__ = ("name", "functions", "header")
+    """One program's part of the generated C."""
 
-    def __init__(self, name):
+    __slots__ = ("name", "functions", "header", "start", "end")
+
+    def __init__(self, name, start):
         self.name = name
-        self.functions = {}
-        self.header = None
+        self.functions = {}     # C function -> numbers of its b_ parameters
+        self.header = None      # its <stem>.c.l*.h
+        self.start = start      # its code in the .c text
+        self.end = start
 
 
 class _Unit:
@@ -165,9 +176,12 @@ class _Unit:
             raise _NoMap("the frame has no COBOL source file")
         folder = None
         for directory in search_dirs:
-            if directory and os.path.isfile(os.path.join(directory, stem + ".c")):
+            if not directory:
+                continue
+            if os.path.isfile(os.path.join(directory, stem + ".c")):
                 folder = directory
                 break
+            files.absent(os.path.join(directory, stem + ".c"))
         if folder is None:
             raise _NoMap("no %s.c in %s" % (stem, ", ".join(d for d in search_dirs if d) or "any folder"))
         self.folder = folder
@@ -180,11 +194,13 @@ class _Unit:
         self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
         self.maps = {}
-        self.attrs, self.pics = _attributes(self.global_header)
+        self.pics = _pictures(self.global_header)
+        self.attrs = _attributes(self.global_header, self.pics)
 
     def _read_header(self, name):
         path = os.path.join(self.folder, name)
         if not os.path.isfile(path):
+            self.files.absent(path)
             raise _NoMap("no %s beside %s.c" % (name, self.stem))
         return self.files.read(path)
 
@@ -193,7 +209,9 @@ class _Unit:
         for match in _C_OUTLINE.finditer(self.c_text):
             program, function, params, include = match.groups()
             if program is not None:
-                current = _CProgram(program)
+                if current is not None:
+                    current.end = match.start()
+                current = _CProgram(program, match.start())
                 self.programs.append(current)
             elif current is None:
                 continue
@@ -202,6 +220,8 @@ class _Unit:
                 self.function_program.setdefault(function, current)
             elif current.header is None:
                 current.header = include
+        if current is not None:
+            current.end = len(self.c_text)
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)
@@ -211,18 +231,24 @@ class _Unit:
         program = self.function_program.get(function_name)
         if program is None:
             raise _NoMap("%s.c has no function %s" % (self.stem, function_name))
-        built = self.maps.get(program.name)
+        return self._built(program)[0]
+
+    def _built(self, program):
+        """(ProgramMap, the items of its GLOBAL records) of a C program."""
+        built = self.maps.get(id(program))
         if built is None:
             built = self._build(program)
-            self.maps[program.name] = built
+            self.maps[id(program)] = built
         return built
 
     def _source_program(self, program):
         if self.source_programs is None:
             path = os.path.join(self.folder, self.stem + ".i")
             if not os.path.isfile(path):
+                self.files.absent(path)
                 raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
-            self.source_programs = cobol_data.parse_programs(self.files.read(path))
+            self.source_programs = cobol_data.parse_programs(
+                self.files.read(path), cobol_data.compile_rules(self.c_text))
         index = self.programs.index(program)
         candidates = self.source_programs
         if index < len(candidates) and candidates[index].program_id.upper() == program.name.upper():
@@ -235,11 +261,13 @@ class _Unit:
     def _build(self, program):
         source = self._source_program(program)
         local_text = self._read_header(program.header) if program.header else ""
-        facts = _Facts(local_text, self.global_header, self.c_text, self.attrs, self.pics)
+        code = self.c_text[program.start:program.end]
+        facts = _Facts(local_text, self.global_header, code, self.attrs, self.pics)
         params = sorted({n for ids in program.functions.values() for n in ids})
         storage = _record_storage(source, facts, params)
         _apply_facts(source, storage, facts)
         items = []
+        shared = []
         for entry in source.entries:
             ref = storage.get(id(entry.record)) if entry.record is not None else None
             if ref is None or entry.name is None:
@@ -251,19 +279,39 @@ class _Unit:
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
                 entry.condition if entry.level == 88 else None))
+            if entry.record.global_:
+                shared.append(items[-1])
             for name in entry.index_names:
                 symbol = facts.ints.get(name)
                 if symbol is not None:
                     items.append(DataItem(
                         name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
                         0, cobol_data.INDEX_NAME_SIZE, cobol_data.INDEX_NAME_ATTR, (), None))
-        return ProgramMap(source.program_id, tuple(items))
+                    if entry.record.global_:
+                        shared.append(items[-1])
+        # A nested program sees the GLOBAL items of the programs around it.
+        outer = source.parent
+        while outer is not None:
+            program_of_outer = self._c_program(outer)
+            if program_of_outer is not None:
+                items.extend(self._built(program_of_outer)[1])
+            outer = outer.parent
+        return ProgramMap(source.program_id, tuple(items)), tuple(shared)
+
+    def _c_program(self, source):
+        index = self.source_programs.index(source)
+        if index < len(self.programs) and self.programs[index].name.upper() == source.program_id.upper():
+            return self.programs[index]
+        for program in self.programs:
+            if program.name.upper() == source.program_id.upper():
+                return program
+        return None
 
 
 class _Facts:
     """What the generated C says about one program's storage and fields."""
 
-    def __init__(self, local_text, global_text, c_text, attrs, pics):
+    def __init__(self, local_text, global_text, code, attrs, pics):
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
@@ -280,9 +328,8 @@ class _Facts:
                 match = _INT.match(line)
                 if match:
                     self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
-        own_attrs, own_pics = _attributes(local_text)
         self.attrs = dict(attrs)
-        self.attrs.update(own_attrs)
+        self.attrs.update(_attributes(local_text, pics))
         # field id -> [size, symbol or None, offset, attr, name]
         self.fields = {}
         for text in (local_text, global_text):
@@ -298,12 +345,12 @@ class _Facts:
                     int(match.group(2)), symbol, _sum_terms(match.group(4)), attr,
                     match.group(6).strip().upper()]
         self.table_fields = []   # (symbol, offset, size, attr)
-        for match in _SET_DATA.finditer(c_text):
+        for match in _SET_DATA.finditer(code):
             field = self.fields.get(int(match.group(1)))
             if field is not None and field[1] is None:
                 field[1] = match.group(2)
                 field[2] = _sum_terms(match.group(4))
-        for match in _SET_FLD.finditer(c_text):
+        for match in _SET_FLD.finditer(code):
             base = _TABLE_BASE.match(match.group(2))
             attr = self.attrs.get(int(match.group(3)))
             if base is None or attr is None:
@@ -316,7 +363,8 @@ def _sum_terms(text):
     return sum(int(n) for n in re.findall(r"[0-9]+", text or ""))
 
 
-def _attributes(text):
+def _pictures(text):
+    """p_N -> the picture as (symbol, count) runs, without the terminator."""
     pics = {}
     for match in _PIC.finditer(text):
         runs = []
@@ -326,6 +374,14 @@ def _attributes(text):
                 break
             runs.append((symbol, int(count)))
         pics[int(match.group(1))] = tuple(runs)
+    return pics
+
+
+def _attributes(text, pics):
+    """a_N -> FieldAttr; pictures from `pics` and from `text` itself."""
+    if "cob_pic_symbol" in text:
+        pics = dict(pics)
+        pics.update(_pictures(text))
     attrs = {}
     for line in text.split("\n"):
         match = _ATTR.match(line)
@@ -334,7 +390,7 @@ def _attributes(text):
             attrs[int(match.group(1))] = FieldAttr(
                 int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
                 int(match.group(5), 16), pic)
-    return attrs, pics
+    return attrs
 
 
 def _record_storage(source, facts, params):

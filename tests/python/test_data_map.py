@@ -28,18 +28,13 @@ ATTR_LINE = re.compile(
     r"\s*(0x[0-9a-f]+),\s*(NULL|p_[0-9]+)\};", re.M)
 
 
-def compile_programs(folder, sources, module=False):
-    for source in sources:
-        shutil.copy(os.path.join(PROGRAMS, source), folder)
+def compile_program(folder, source, options):
+    shutil.copy(os.path.join(PROGRAMS, source), folder)
     for name in os.listdir(PROGRAMS):
         if name.endswith(".cpy"):
             shutil.copy(os.path.join(PROGRAMS, name), folder)
-    for source in sources:
-        command = [COBC, "-g", "-m" if module else "-x"]
-        if source.startswith("free"):
-            command.append("-free")
-        subprocess.run(command + [source], cwd=folder, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([COBC, "-g"] + options + [source], cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def read(path):
@@ -52,48 +47,62 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
     """Every field the generated C defines must be where, and what, the
     layout computed from the source alone says."""
 
-    SOURCES = [("usages.cbl", False), ("tables.cbl", False), ("calls.cbl", True), ("free.cbl", False)]
+    # Each compiled in a folder of its own; the name of the folder goes first.
+    SOURCES = [
+        ("usages", "usages.cbl", ["-x"]),
+        ("tables", "tables.cbl", ["-x"]),
+        ("calls", "calls.cbl", ["-m"]),
+        ("free", "free.cbl", ["-x", "-free"]),
+        ("ibm", "usages.cbl", ["-x", "-std=ibm"]),
+        ("mf", "usages.cbl", ["-x", "-std=mf"]),
+        ("acu", "usages.cbl", ["-x", "-std=acu"]),
+        ("notrunc", "usages.cbl", ["-x", "-fno-binary-truncate", "-fbinary-size=2-4-8"]),
+    ]
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="glimber-data-map-")
-        for source, module in cls.SOURCES:
-            compile_programs(cls.folder, [source], module)
+        cls.top = tempfile.mkdtemp(prefix="glimber-data-map-")
+        for folder, source, options in cls.SOURCES:
+            os.mkdir(os.path.join(cls.top, folder))
+            compile_program(os.path.join(cls.top, folder), source, options)
+        cls.folder = os.path.join(cls.top, "calls")
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.folder)
+        shutil.rmtree(cls.top)
 
-    def computed(self, stem):
-        return cobol_data.parse_programs(read(os.path.join(self.folder, stem + ".i")))
+    def computed(self, folder, stem):
+        rules = cobol_data.compile_rules(read(os.path.join(self.top, folder, stem + ".c")))
+        return cobol_data.parse_programs(read(os.path.join(self.top, folder, stem + ".i")), rules)
 
-    def generated_attrs(self, stem):
+    def generated_attrs(self, folder, stem):
         attrs = {}
-        for number, type_, digits, scale, flags, pic in ATTR_LINE.findall(read(os.path.join(self.folder, stem + ".c.h"))):
+        text = read(os.path.join(self.top, folder, stem + ".c.h"))
+        for number, type_, digits, scale, flags, pic in ATTR_LINE.findall(text):
             attrs[number] = (int(type_, 16), int(digits), int(scale), int(flags, 16), pic != "NULL")
         return attrs
 
-    def headers(self, stem):
-        return [name for name in sorted(os.listdir(self.folder))
+    def headers(self, folder, stem):
+        return [os.path.join(self.top, folder, name) for name in sorted(os.listdir(os.path.join(self.top, folder)))
                 if re.fullmatch(re.escape(stem) + r"\.c\.l[0-9]*\.h", name)]
 
     def test_every_generated_field_matches_the_computed_item(self):
         checked = 0
-        for source, _ in self.SOURCES:
+        for folder, source, _ in self.SOURCES:
             stem = source[:-4]
-            attrs = self.generated_attrs(stem)
-            programs = self.computed(stem)
+            attrs = self.generated_attrs(folder, stem)
+            programs = self.computed(folder, stem)
             pointed = {field: sum(int(n) for n in re.findall(r"[0-9]+", terms))
-                       for field, terms in SET_DATA.findall(read(os.path.join(self.folder, stem + ".c")))}
-            for header, program in zip(self.headers(stem), programs):
+                       for field, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
+            for header, program in zip(self.headers(folder, stem), programs):
                 entries = {}
                 for entry in program.entries:
                     entries.setdefault(entry.name, []).append(entry)
-                for field, size, base, attr, name in FIELD_LINE.findall(read(os.path.join(self.folder, header))):
+                for field, size, base, attr, name in FIELD_LINE.findall(read(header)):
                     if name.endswith(" Record") or name == "RETURN-CODE":
                         continue
                     candidates = entries.get(name.upper(), [])
-                    with self.subTest(program=program.program_id, field=name):
+                    with self.subTest(folder=folder, program=program.program_id, field=name):
                         self.assertTrue(candidates, "no computed item")
                         offset = int(base.split(" + ")[1]) if " + " in base else 0
                         if base == "NULL":
@@ -107,14 +116,14 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                         got = tuple(entry.attr[:4]) + (entry.attr.pic is not None,)
                         self.assertEqual(got, attrs[attr])
                         checked += 1
-        self.assertGreater(checked, 80)
+        self.assertGreater(checked, 300)
 
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
         for stem in ("tables", "calls"):
-            attrs = self.generated_attrs(stem)
-            program = self.computed(stem)[0]
-            text = read(os.path.join(self.folder, stem + ".c"))
+            attrs = self.generated_attrs(stem, stem)
+            program = self.computed(stem, stem)[0]
+            text = read(os.path.join(self.top, stem, stem + ".c"))
             for match in re.finditer(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)", text):
                 base = re.fullmatch(r"(?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)",
                                     match.group(2))
@@ -133,31 +142,34 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
 
     def test_map_of_each_program_finds_storage_for_every_record(self):
         cases = [
-            ("USAGES_", "usages.cbl", "NUMS", StorageRef("b_8", False)),
-            ("CALLS_", "calls.cbl", "LK-CODE", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-REPLY", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-FLAG-4", "parameter"),
-            ("CALLS_", "calls.cbl", "LK-FLAG-5", "parameter"),
-            ("CALLS_", "calls.cbl", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
-            ("CALLS_", "calls.cbl", "FILE-AMOUNT", None),
-            ("INNER_0_", "calls.cbl", "INNER-TEXT", None),
-            ("TABLES_", "tables.cbl", "MONTH-IX", None),
-            ("TABLES_", "tables.cbl", "ODO-IX", None),
+            ("USAGES_", "usages", "NUMS", StorageRef("b_8", False)),
+            ("CALLS_", "calls", "LK-CODE", "parameter"),
+            ("CALLS_", "calls", "LK-REPLY", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-4", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-5", "parameter"),
+            ("CALLS_", "calls", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
+            ("CALLS_", "calls", "FILE-AMOUNT", None),
+            ("INNER_0_", "calls", "INNER-TEXT", None),
+            ("INNER_0_", "calls", "WS-STATUS", None),
+            ("INNER_0_", "calls", "STATUS-BAD", None),
+            ("TABLES_", "tables", "MONTH-IX", None),
+            ("TABLES_", "tables", "ODO-IX", None),
         ]
-        for function, source, name, storage in cases:
+        for function, stem, name, storage in cases:
             with self.subTest(function=function, name=name):
-                program_map = data_map.load_map(function, os.path.join(self.folder, source), [self.folder])
+                folder = os.path.join(self.top, stem)
+                program_map = data_map.load_map(function, os.path.join(folder, stem + ".cbl"), [folder])
                 items = data_map.find_items(program_map, name)
                 self.assertEqual(len(items), 1)
+                c_text = read(os.path.join(folder, stem + ".c"))
                 if storage == "parameter":
-                    definition = re.search(r"^%s \(([^()]*)\)" % function,
-                                           read(os.path.join(self.folder, source[:-4] + ".c")), re.M)
+                    definition = re.search(r"^%s \(([^()]*)\)" % function, c_text, re.M)
                     self.assertIn(items[0].storage.symbol, re.findall(r"b_[0-9]+", definition.group(1)))
                     self.assertTrue(items[0].storage.indirect)
                 elif storage is not None:
                     self.assertEqual(items[0].storage, storage)
-                self.assertIn(items[0].storage.symbol, read(os.path.join(self.folder, source[:-4] + ".c"))
-                              + "".join(read(os.path.join(self.folder, h)) for h in self.headers(source[:-4])))
+                self.assertIn(items[0].storage.symbol,
+                              c_text + "".join(read(h) for h in self.headers(stem, stem)))
 
 
 def attr(type_, digits=0, scale=0, flags=0, pic=None):
@@ -271,6 +283,15 @@ class MapFromGeneratedFiles(unittest.TestCase):
                 self.assertEqual((item.qualifiers, item.storage, item.offset, item.size, item.attr, item.condition),
                                  (qualifiers, storage, offset, size, want_attr, condition))
 
+    def test_impossible_paths_give_a_glimber_error(self):
+        cases = [("ORDERS_", "orders\0.cbl", [self.folder]), ("ORDERS_", self.orders, ["bad\0dir"]),
+                 (None, self.orders, [self.folder]), ("ORDERS_", None, [self.folder]), ("ORDERS_", "", [])]
+        for function, source, dirs in cases:
+            with self.subTest(function=function, source=source, dirs=dirs):
+                for _ in range(2):   # built, then from the cache
+                    with self.assertRaises(GlimberError):
+                        data_map.load_map(function, source, dirs)
+
     def test_search_dirs_are_tried_in_order(self):
         empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
         try:
@@ -322,6 +343,29 @@ class MapFromGeneratedFiles(unittest.TestCase):
         os.remove(path)
         with self.assertRaises(GlimberError):
             self.load()
+        shutil.copy(os.path.join(GENERATED, "orders.i"), path)
+        self.assertEqual(data_map.find_items(self.load(), "ORDER-LINE-IN")[0].size, 40)
+
+    def test_files_that_come_later_are_seen(self):
+        earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
+        try:
+            header = os.path.join(self.folder, "orders.c.h")
+            os.rename(header, header + ".away")
+            with self.assertRaises(GlimberError):
+                self.load(dirs=[earlier, self.folder])
+            os.rename(header + ".away", header)
+            self.assertEqual(self.load(dirs=[earlier, self.folder]).program_id, "ORDERS")
+            # A newer compile in a folder searched first wins.
+            for name in os.listdir(self.folder):
+                shutil.copy(os.path.join(self.folder, name), earlier)
+            path = os.path.join(earlier, "orders.i")
+            text = read(path).replace("PIC X(40)", "PIC X(48)")
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(text)
+            program_map = self.load(dirs=[earlier, self.folder])
+            self.assertEqual(data_map.find_items(program_map, "ORDER-LINE-IN")[0].size, 48)
+        finally:
+            shutil.rmtree(earlier)
 
     def test_odd_files_give_a_map_or_a_glimber_error(self):
         originals = {}
@@ -441,3 +485,11 @@ class LayoutFromSource(unittest.TestCase):
         for text in ("", "\x00\xff" * 50, " 01 X PIC X(", " PROGRAM-ID.", " PROGRAM-ID. P. DATA DIVISION. "
                      "WORKING-STORAGE SECTION. 05 A OCCURS. 88 B VALUE THRU. 66 C RENAMES. 01 D PIC 9(99999)."):
             cobol_data.parse_programs(text)
+        [program] = cobol_data.parse_programs(
+            " PROGRAM-ID. P. DATA DIVISION. WORKING-STORAGE SECTION.\n"
+            " 01 HUGE PIC X(99999999999999999999). 88 FULL VALUE HIGH-VALUES.\n"
+            " 01 N PIC 9. 88 NOT-A-NUMBER VALUE 'NaN' 1.\n")
+        full = [e for e in program.entries if e.name == "FULL"][0]
+        self.assertLessEqual(len(full.condition[0][0]), 1 << 16)
+        self.assertEqual([e for e in program.entries if e.name == "NOT-A-NUMBER"][0].condition,
+                         ((Decimal(1), Decimal(1)),))

@@ -14,7 +14,7 @@
        01  FILE-REC-SHORT       PIC X(8).
        WORKING-STORAGE SECTION.
        COPY acct.
-       01  WS-STATUS            PIC X(2).
+       01  WS-STATUS            PIC X(2) GLOBAL.
            88  STATUS-OK        VALUE "00".
            88  STATUS-BAD       VALUES "10" THRU "99", SPACES.
        LOCAL-STORAGE SECTION.
@@ -53,7 +53,7 @@
            05  ACCT-ID          PIC 9(3).
            05  INNER-TEXT       PIC X(5).
        PROCEDURE DIVISION.
-           DISPLAY ACCT-ID INNER-TEXT
+           DISPLAY ACCT-ID INNER-TEXT WS-STATUS
            GOBACK.
        END PROGRAM INNER.
        END PROGRAM CALLS.

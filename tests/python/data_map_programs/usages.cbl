@@ -68,6 +68,37 @@
            05  S-SHORT          PIC S9(4) COMP SYNCHRONIZED.
            05  S-BYTE3          PIC X.
            05  S-DBL            PIC S9(12) COMP-5 SYNC.
+       01  MORE-EDITED.
+           05  ME-LEAD-MINUS    PIC -9(3).
+           05  ME-TRAIL-MINUS   PIC 9(3)-.
+           05  ME-LEAD-PLUS     PIC +9(3).99.
+           05  ME-DOLLAR        PIC $9(3).99.
+           05  ME-COMMAS        PIC ZZ,ZZZ.99.
+           05  ME-STARS         PIC ***,**9.99.
+           05  ME-BLANK         PIC 9(4)B99.
+           05  ME-POINT         PIC 99.99.
+           05  ME-ZV            PIC Z(3)9V99.
+           05  ME-CR            PIC 9(5)CR.
+           05  ME-PLUS-RUN      PIC ++,+++.
+           05  ME-SLASH-ZERO    PIC 99/00/99.
+           05  ME-NAT-EDIT      PIC NNBNN.
+       01  MORE-NUMBERS.
+           05  MN-SEP-TRAIL     PIC S9(3)V9(2) SIGN TRAILING SEPARATE.
+           05  MN-COMPX-S       PIC S9(4) COMP-X.
+           05  MN-COMP6-V       PIC 9(3)V99 COMP-6.
+           05  MN-PACKED-18     PIC S9(18) COMP-3.
+           05  MN-COMP5-10      PIC 9(10) COMP-5.
+           05  MN-BIN-1         PIC 9 BINARY.
+           05  MN-BIN-3         PIC S999 COMP.
+           05  MN-BIN-7         PIC S9(7) COMP.
+           05  MN-BIN-12        PIC 9(12) COMP.
+           05  MN-BIN-17        PIC S9(17) COMP.
+           05  MN-PACKED-P      PIC S9(3)PP COMP-3.
+           05  MN-BIN-P         PIC 9(3)PP COMP.
+           05  MN-BIN-LEAD-P    PIC SVPP9(3) COMP-5.
+           05  MN-DISPLAY-V     PIC V9(4).
+           05  MN-JUST          PIC X(5) JUST.
+           05  MN-ALPHA-JUST    PIC A(5) JUSTIFIED.
        77  LONE-COUNTER         PIC S9(4) COMP VALUE 0.
        PROCEDURE DIVISION.
            DISPLAY N-ZONED N-SIGNED N-LEAD N-LEAD-SEP N-TRAIL-SEP
@@ -82,5 +113,12 @@
            DISPLAY GU-A GU-B GS-A GRP-USAGE
            DISPLAY S-BYTE S-LONG S-BYTE2 S-SHORT S-BYTE3 S-DBL SYNCED
            DISPLAY LONE-COUNTER NUMS TEXTS EDITED
+           DISPLAY ME-LEAD-MINUS ME-TRAIL-MINUS ME-LEAD-PLUS ME-DOLLAR
+           DISPLAY ME-COMMAS ME-STARS ME-BLANK ME-POINT ME-ZV ME-CR
+           DISPLAY ME-PLUS-RUN ME-SLASH-ZERO ME-NAT-EDIT
+           DISPLAY MN-SEP-TRAIL MN-COMPX-S MN-COMP6-V MN-PACKED-18
+           DISPLAY MN-COMP5-10 MN-BIN-1 MN-BIN-3 MN-BIN-7 MN-BIN-12
+           DISPLAY MN-BIN-17 MN-PACKED-P MN-DISPLAY-V MN-JUST
+           DISPLAY MN-ALPHA-JUST MN-BIN-P MN-BIN-LEAD-P
            SET N-POINTER TO ADDRESS OF T-ALNUM
            STOP RUN.
