@@ -30,12 +30,25 @@ def timed(command, repeats):
         gdb.execute(command, to_string=True)
         times.append(time.perf_counter() - start)
     return statistics.median(times) * 1000, min(times) * 1000
+start = time.perf_counter()
 shown = gdb.execute("glimber %(range)d", to_string=True).splitlines()
+first = (time.perf_counter() - start) * 1000
 items = sum(1 for line in shown if " = " in line)
-print("BENCH glimber %(range)d: %%d lines, %%d of them items" %% (len(shown), items))
+print("BENCH glimber %(range)d: %%d lines, %%d of them items; the first call, which builds the map: %%.1f ms"
+      %% (len(shown), items, first))
 for command in ("glimber %(range)d", "glimber -names %(range)d", "glimber-print MONTH-NAME"):
     median, low = timed(command, %(repeats)d)
     print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% (command, median, low))
+# The part after the tool's reply: the map (cached), reading and decoding.
+from glimber_gdb import commands, values
+names = commands._names(%(range)d)
+times = []
+for _ in range(%(repeats)d):
+    start = time.perf_counter()
+    frame = gdb.selected_frame()
+    values.lines_for(frame, commands._load_map(frame, commands._current_line()[0]), names)
+    times.append(time.perf_counter() - start)
+print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("values without the tool", statistics.median(times) * 1000, min(times) * 1000))
 '''
 
 STEPPING = r'''
