@@ -222,15 +222,21 @@ other stops); a value that changed since the previous such stop ends with
         self.shown.update(seen)
 
     def on_stop(self, event):
-        # An exception here would reach gdb as a traceback at every stop.
+        # An exception here would reach gdb as a traceback at every stop, and
+        # this runs at every stop of every session, COBOL or not: while off,
+        # it stays silent whatever happens.
         try:
-            sal = gdb.selected_frame().find_sal()
+            frame = gdb.selected_frame()
+            sal = frame.find_sal()
             # In libcob, the C library or generated C: nothing of the program to show.
-            if sal.symtab is None or not _in_cobol(gdb.selected_frame(), sal):
+            if sal.symtab is None or not _in_cobol(frame, sal):
                 return
             self.cobol_stops += 1
-            if not self.enabled:
-                return
+        except Exception:
+            return
+        if not self.enabled:
+            return
+        try:
             previous = self.shown if self.shown_at == self.cobol_stops - 1 else {}
             lines, seen, message = _report(self.range, previous)
         except _NotCobol:
