@@ -200,7 +200,6 @@ def main():
             print("FAILED at line %d of what gdb printed:\n  expected: %s\n  actual:   %s"
                   % (number + 1, want[0] if want else "(nothing)", got if got is not None else "(nothing)"))
             status = 1
-            break
     if status:
         print("---- full gdb output (%s/gdb.log) ----\n%s" % (work, log_text))
     return status
