@@ -948,6 +948,11 @@ def _rename(entry):
         entry.size = first.size * (first.occurs or 1)
         entry.attr = first.attr
         entry.kind = first.kind
+        if is_numeric_attr(first.attr):
+            # cobc gives the new name the digits of the item, not its usage.
+            sign = first.attr.flags & (COB_FLAG_HAVE_SIGN | COB_FLAG_SIGN_SEPARATE | COB_FLAG_SIGN_LEADING)
+            entry.attr = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, first.attr.digits, first.attr.scale, sign, None)
+            entry.kind = "numeric"
     else:
         end = last.offset + last.size * (last.occurs or 1)
         entry.size = max(0, end - first.offset)
