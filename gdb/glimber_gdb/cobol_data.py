@@ -47,8 +47,10 @@ COB_FLAG_NO_SIGN_NIBBLE = 0x0100
 COB_FLAG_IS_FP = 0x0200
 COB_FLAG_BINARY_TRUNC = 0x0800
 
+NATIVE_SIGNED = COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN
+FLOATING = COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN
 # An index name (INDEXED BY) is a C int of its own.
-INDEX_NAME_ATTR = FieldAttr(COB_TYPE_NUMERIC_BINARY, 9, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None)
+INDEX_NAME_ATTR = FieldAttr(COB_TYPE_NUMERIC_BINARY, 9, 0, NATIVE_SIGNED, None)
 INDEX_NAME_SIZE = 4
 
 GROUP_ATTR = FieldAttr(COB_TYPE_GROUP, 0, 0, 0, None)
@@ -184,9 +186,9 @@ class Entry:
     __slots__ = (
         "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
         "occurs", "redefines", "values", "false_values", "sign_leading",
-        "sign_trailing", "sign_separate", "justified", "blank_zero", "sync",
+        "sign_separate", "justified", "blank_zero", "sync",
         "external", "global_", "renames", "index_names", "constant",
-        "parent", "children", "conditions", "record", "offset", "size",
+        "parent", "children", "record", "offset", "size",
         "attr", "dimensions", "condition", "kind",
     )
 
@@ -203,7 +205,6 @@ class Entry:
         self.values = []
         self.false_values = []
         self.sign_leading = None
-        self.sign_trailing = False
         self.sign_separate = False
         self.justified = False
         self.blank_zero = False
@@ -215,7 +216,6 @@ class Entry:
         self.constant = False
         self.parent = None
         self.children = []
-        self.conditions = []
         self.record = None
         self.offset = 0
         self.size = 0
@@ -553,7 +553,10 @@ def _parse_values(rest, words, i, out):
         if kind == "word" and word == "ALL":
             i += 1
             if i < n:
-                value = ("all", _literal_bytes(rest[i][1]) if rest[i][0] == "lit" else words[i].encode("latin-1", "replace"))
+                if rest[i][0] == "lit":
+                    value = ("all", _literal_bytes(rest[i][1]))
+                else:
+                    value = ("all", words[i].encode("latin-1", "replace"))
                 i += 1
             else:
                 break
@@ -594,7 +597,6 @@ def lay_out(program, rules=DEFAULT_RULES):
             if last is not None:
                 entry.parent = last
                 entry.record = last.record
-                last.conditions.append(entry)
             continue
         if entry.level in (1, 77) or not stack or entry.level == 66:
             if entry.level == 66:
@@ -625,7 +627,7 @@ def lay_out(program, rules=DEFAULT_RULES):
     for record in records:
         _inherit(record, None, None)
         _size(record, 0, rules)
-        _place(record, 0, ())
+        _place(record, ())
     _place_local(records)
     for entry in program.entries:
         if entry.level == 66:
@@ -687,12 +689,13 @@ def _sync_align(entry, rules):
     return 1
 
 
-def _place(entry, _unused, dims):
+def _place(entry, dims):
+    """Sets the (count, stride) of every table the entry is in, outermost first."""
     if entry.occurs is not None:
         dims = dims + ((entry.occurs, entry.size),)
     entry.dimensions = dims
     for child in entry.children:
-        _place(child, 0, dims)
+        _place(child, dims)
 
 
 def _place_local(records):
@@ -858,13 +861,13 @@ def _elementary(entry, rules):
         flags = COB_FLAG_REAL_BINARY | (0 if unsigned else COB_FLAG_HAVE_SIGN)
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, flags, None), "binary"
     if usage == "comp1" and rules.binary_comp_1:
-        return 2, FieldAttr(COB_TYPE_NUMERIC_BINARY, 4, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None), "binary"
+        return 2, FieldAttr(COB_TYPE_NUMERIC_BINARY, 4, 0, NATIVE_SIGNED, None), "binary"
     if usage in ("float", "comp1"):
-        return 4, FieldAttr(COB_TYPE_NUMERIC_FLOAT, 15, 8, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
+        return 4, FieldAttr(COB_TYPE_NUMERIC_FLOAT, 15, 8, FLOATING, None), "float"
     if usage == "double":
-        return 8, FieldAttr(COB_TYPE_NUMERIC_DOUBLE, 34, 17, COB_FLAG_IS_FP | COB_FLAG_HAVE_SIGN, None), "float"
+        return 8, FieldAttr(COB_TYPE_NUMERIC_DOUBLE, 34, 17, FLOATING, None), "float"
     if usage == "index":
-        return 4, FieldAttr(COB_TYPE_NUMERIC_COMP5, 9, 0, COB_FLAG_REAL_BINARY | COB_FLAG_HAVE_SIGN, None), "binary"
+        return 4, FieldAttr(COB_TYPE_NUMERIC_COMP5, 9, 0, NATIVE_SIGNED, None), "binary"
     if usage == "pointer":
         return 8, FieldAttr(COB_TYPE_NUMERIC_BINARY, 17, 0, COB_FLAG_IS_POINTER, None), "pointer"
     category = _pic_category(runs)
@@ -893,7 +896,8 @@ def _elementary(entry, rules):
         return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, sign_flag, None), "packed"
     if usage == "comp6":
         size = (stored + 1) // 2
-        return size, FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, COB_FLAG_NO_SIGN_NIBBLE, None), "packed"
+        attr = FieldAttr(COB_TYPE_NUMERIC_PACKED, digits, scale, COB_FLAG_NO_SIGN_NIBBLE, None)
+        return size, attr, "packed"
     # DISPLAY, NATIONAL and COMP-0 (which cobc 3.1 stores as DISPLAY).
     if category == "numeric":
         size = sum(count for symbol, count in runs if symbol == "9")
@@ -905,14 +909,16 @@ def _elementary(entry, rules):
             flags |= COB_FLAG_SIGN_LEADING
         if entry.blank_zero:
             pic = tuple((s, c) for s, c in runs if s != "S")
-            return size, FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags | COB_FLAG_BLANK_ZERO, pic), "edited"
+            attr = FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags | COB_FLAG_BLANK_ZERO, pic)
+            return size, attr, "edited"
         return size, FieldAttr(COB_TYPE_NUMERIC_DISPLAY, digits, scale, flags, None), "numeric"
     if category == "numeric-edited":
         digits, scale = _edited_digits_scale(runs, rules.decimal_comma)
         flags = COB_FLAG_HAVE_SIGN if any(s in "+-CD" for s, _ in runs) else 0
         if entry.blank_zero:
             flags |= COB_FLAG_BLANK_ZERO
-        return _char_count(runs), FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags, tuple(runs)), "edited"
+        attr = FieldAttr(COB_TYPE_NUMERIC_EDITED, digits, scale, flags, tuple(runs))
+        return _char_count(runs), attr, "edited"
     if category == "alphanumeric-edited":
         digits = sum(count for symbol, count in runs if symbol in "XA9")
         return _char_count(runs), FieldAttr(COB_TYPE_ALPHANUMERIC_EDITED, digits, 0, 0, tuple(runs)), "edited"
@@ -942,6 +948,11 @@ def _rename(entry):
         entry.size = first.size * (first.occurs or 1)
         entry.attr = first.attr
         entry.kind = first.kind
+        if is_numeric_attr(first.attr):
+            # cobc gives the new name the digits of the item, not its usage.
+            sign = first.attr.flags & (COB_FLAG_HAVE_SIGN | COB_FLAG_SIGN_SEPARATE | COB_FLAG_SIGN_LEADING)
+            entry.attr = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, first.attr.digits, first.attr.scale, sign, None)
+            entry.kind = "numeric"
     else:
         end = last.offset + last.size * (last.occurs or 1)
         entry.size = max(0, end - first.offset)

@@ -407,6 +407,7 @@ def _record_storage(source, facts, params):
         return None
 
     linkage = []
+    unnamed = []
     for record in source.records:
         section = record.section
         ref = None
@@ -421,7 +422,9 @@ def _record_storage(source, facts, params):
             if symbol is None and record.name is not None:
                 symbol = take(facts.arrays, record.name)
             ref = StorageRef(symbol, False) if symbol else None
-        elif record.name is not None:
+        elif record.name is None:
+            unnamed.append(record)
+        else:
             pointer = take(facts.pointers, record.name)
             if pointer is not None:
                 ref = StorageRef(pointer, True)
@@ -435,6 +438,7 @@ def _record_storage(source, facts, params):
             if record.name is not None:
                 by_name.setdefault((section, record.name), ref)
     _linkage_parameters(linkage, facts, params, storage, by_name)
+    _unnamed_records(unnamed, facts, storage)
     # A REDEFINES of a record found only now (a parameter) shares it too.
     for record in source.records:
         if id(record) not in storage and record.redefines is not None:
@@ -469,6 +473,32 @@ def _linkage_parameters(records, facts, params, storage, by_name):
             ref = StorageRef("b_%d" % number, True)
             storage[id(record)] = ref
             by_name.setdefault((record.section, record.name), ref)
+
+
+_FILLER_STORAGE = re.compile(r"FILLER ([0-9]+)")
+
+
+def _unnamed_records(records, facts, storage):
+    """cobc numbers the storage of unnamed records FILLER 1, FILLER 2... over
+    the whole source; the fields of their items, or their order, tell which."""
+    numbered = []
+    for table, indirect in ((facts.arrays, False), (facts.pointers, True)):
+        for comment, symbols in table.items():
+            match = _FILLER_STORAGE.fullmatch(comment)
+            if match:
+                numbered.extend((int(match.group(1)), symbol, indirect) for symbol in symbols)
+    numbered.sort()
+    if len(numbered) == len(records):
+        for record, (_number, symbol, indirect) in zip(records, numbered):
+            storage[id(record)] = StorageRef(symbol, indirect)
+        return
+    kinds = {symbol: indirect for _number, symbol, indirect in numbered}
+    for record in records:
+        names = {e.name for e in _walk(record) if e.name}
+        for _size, symbol, _offset, _attr, name in facts.fields.values():
+            if name in names and symbol in kinds:
+                storage[id(record)] = StorageRef(symbol, kinds[symbol])
+                break
 
 
 def _walk(entry):

@@ -118,6 +118,25 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                         checked += 1
         self.assertGreater(checked, 300)
 
+    def test_map_puts_every_generated_field_in_its_storage(self):
+        checked = 0
+        for folder, source, _ in self.SOURCES:
+            stem = source[:-4]
+            c_text = read(os.path.join(self.top, folder, stem + ".c"))
+            functions = re.findall(r"^/\* PROGRAM-ID '.*' \*/$(?:\n.*)*?\n([A-Za-z_][A-Za-z0-9_]*) \(", c_text, re.M)
+            for header, function in zip(self.headers(folder, stem), functions):
+                program_map = data_map.load_map(function, os.path.join(self.top, folder, source),
+                                                [os.path.join(self.top, folder)])
+                for _field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
+                    if base == "NULL" or name.endswith(" Record") or name == "RETURN-CODE":
+                        continue
+                    symbol, _, offset = base.partition(" + ")
+                    with self.subTest(folder=folder, function=function, field=name):
+                        places = [(i.storage.symbol, i.offset, i.size) for i in data_map.find_items(program_map, name)]
+                        self.assertIn((symbol, int(offset or 0), int(size)), places)
+                        checked += 1
+        self.assertGreater(checked, 300)
+
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
         for stem in ("tables", "calls"):

@@ -33,6 +33,14 @@
                10  OV-LOW       PIC 9(4).
            05  OV-NUM REDEFINES OV-WHOLE PIC S9(7)V9.
            05  OV-AFTER         PIC X(2).
+       01  REN-REC.
+           05  REN-A            PIC X(2).
+           05  REN-B            PIC S9(3) COMP-3.
+           05  REN-C            PIC X(4).
+           05  REN-D            PIC S9(4)V9 COMP.
+       66  REN-AB RENAMES REN-A THRU REN-B.
+       66  REN-ONLY-B RENAMES REN-B.
+       66  REN-ONLY-D RENAMES REN-D.
        PROCEDURE DIVISION.
            DISPLAY MONTH-NAME(SUB-I) MONTH-DAYS(SUB-I)
            DISPLAY MONTH-SALES(SUB-I, SUB-J) MONTH-FLAG(SUB-I, SUB-J)
@@ -43,6 +51,7 @@
            DISPLAY CELL-VAL(SUB-I, SUB-J) CELL-TAG(SUB-I, SUB-J)
            DISPLAY ODO-HEAD ODO-ITEM(SUB-I) ODO-TABLE
            DISPLAY OV-WHOLE OV-PARTS OV-HIGH OV-LOW OV-NUM OV-AFTER
+           DISPLAY REN-AB REN-ONLY-B REN-ONLY-D
            SET MONTH-IX TO 2
            DISPLAY MONTH-NAME(MONTH-IX)
            STOP RUN.

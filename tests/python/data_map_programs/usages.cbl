@@ -99,6 +99,14 @@
            05  MN-DISPLAY-V     PIC V9(4).
            05  MN-JUST          PIC X(5) JUST.
            05  MN-ALPHA-JUST    PIC A(5) JUSTIFIED.
+       01  FILLER.
+           05  UF-A             PIC X(2).
+       01  FILLER               PIC X(3) VALUE "abc".
+       01.
+           05  UF-B             PIC 9(3).
+           05  FILLER           PIC X.
+       01  FILLER.
+           05  UF-C             PIC X(4).
        77  LONE-COUNTER         PIC S9(4) COMP VALUE 0.
        PROCEDURE DIVISION.
            DISPLAY N-ZONED N-SIGNED N-LEAD N-LEAD-SEP N-TRAIL-SEP
@@ -119,6 +127,6 @@
            DISPLAY MN-SEP-TRAIL MN-COMPX-S MN-COMP6-V MN-PACKED-18
            DISPLAY MN-COMP5-10 MN-BIN-1 MN-BIN-3 MN-BIN-7 MN-BIN-12
            DISPLAY MN-BIN-17 MN-PACKED-P MN-DISPLAY-V MN-JUST
-           DISPLAY MN-ALPHA-JUST MN-BIN-P MN-BIN-LEAD-P
+           DISPLAY MN-ALPHA-JUST MN-BIN-P MN-BIN-LEAD-P UF-A UF-C
            SET N-POINTER TO ADDRESS OF T-ALNUM
            STOP RUN.
