@@ -4,7 +4,7 @@ import re
 
 import gdb
 
-from glimber_gdb import GlimberError, tool
+from glimber_gdb import GlimberError, source_path, tool
 
 DEFAULT_RANGE = 3
 
@@ -29,7 +29,7 @@ def _current_line():
     sal = frame.find_sal()
     if sal.symtab is None or sal.line <= 0:
         raise gdb.GdbError("glimber: the selected frame has no source line")
-    return sal.symtab.fullname(), sal.line
+    return source_path.fullname(sal.symtab), sal.line
 
 
 def _names(range_):
