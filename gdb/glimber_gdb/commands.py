@@ -6,7 +6,7 @@ import re
 
 import gdb
 
-from glimber_gdb import GlimberError, data_map, item_names, tool, values
+from glimber_gdb import GlimberError, data_map, item_names, source_path, tool, values
 
 DEFAULT_RANGE = 3
 
@@ -39,7 +39,7 @@ def _current_line():
     sal = frame.find_sal()
     if sal.symtab is None or sal.line <= 0:
         raise gdb.GdbError("glimber: the selected frame has no source line")
-    return sal.symtab.fullname(), sal.line
+    return source_path.fullname(sal.symtab), sal.line
 
 
 def _names(range_):
@@ -55,7 +55,8 @@ class _NotCobol(Exception):
 
 
 def _in_cobol(frame, sal):
-    extension = os.path.splitext(sal.symtab.filename)[1].lower()
+    line_file = source_path.filename(sal.symtab)
+    extension = os.path.splitext(line_file)[1].lower()
     if extension in COBOL_EXTENSIONS:
         return True
     if extension in OTHER_EXTENSIONS:
@@ -64,7 +65,7 @@ def _in_cobol(frame, sal):
     # points away from itself is in the COBOL source it was made from.
     function = frame.function()
     return (function is not None and function.symtab is not None
-            and function.symtab.filename != sal.symtab.filename)
+            and source_path.filename(function.symtab) != line_file)
 
 
 def _made_by_cobc(frame):
@@ -82,7 +83,7 @@ def _cobol_frame():
     sal = frame.find_sal()
     if not _in_cobol(frame, sal):
         raise _NotCobol("glimber: the selected frame is in %s, not in COBOL source"
-                        % os.path.basename(sal.symtab.filename))
+                        % os.path.basename(source_path.filename(sal.symtab)))
     return frame, path, line
 
 
@@ -96,9 +97,12 @@ def _load_map(frame, path):
     if function is not None and function.symtab is not None:
         # The function is in the C that cobc generated, named after the
         # program's source, wherever the line itself is (a copybook, say).
-        path = function.symtab.fullname()
+        path = source_path.fullname(function.symtab)
         folders.append(os.path.dirname(path))
-        folders.append(os.path.dirname(function.symtab.objfile.filename))
+        try:
+            folders.append(os.path.dirname(function.symtab.objfile.filename))
+        except UnicodeDecodeError:
+            pass  # the other folders still hold what cobc generated
     folders.append(os.getcwd())
     search_dirs = []
     for folder in folders:
