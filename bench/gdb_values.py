@@ -4,8 +4,9 @@
 usage: python3 bench/gdb_values.py [path-to-glimber-rw]
 
 1. `glimber RANGE` at a stop of tests/e2e/values_main.cbl where 32
-   names are data items, timed inside gdb around gdb.execute (the same with
-   -names, which is the tool alone).
+   names are data items, timed inside gdb around gdb.execute: repeated (the
+   tool's reply remembered), with the tool run each time, with -names (the
+   tool alone), and the value part alone.
 2. 200 `next` stops of examples/payroll.cbl with glimber-auto on against off.
 Prints medians; asserts nothing.
 """
@@ -39,6 +40,15 @@ print("BENCH glimber %(range)d: %%d lines, %%d of them items; the first call, wh
 for command in ("glimber %(range)d", "glimber -names %(range)d", "glimber-print MONTH-NAME"):
     median, low = timed(command, %(repeats)d)
     print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% (command, median, low))
+# As at a new stop: the tool's reply not remembered.
+from glimber_gdb import tool
+times = []
+for _ in range(%(repeats)d):
+    tool.forget_replies()
+    start = time.perf_counter()
+    gdb.execute("glimber %(range)d", to_string=True)
+    times.append(time.perf_counter() - start)
+print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("glimber, tool run each time", statistics.median(times) * 1000, min(times) * 1000))
 # The part after the tool's reply: the map (cached), reading and decoding.
 from glimber_gdb import commands, values
 names = commands._names(%(range)d)
