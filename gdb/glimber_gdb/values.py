@@ -55,8 +55,6 @@ class Reader:
             return UNREADABLE
 
     def read(self, address, size):
-        if size <= 0:
-            return b""  # gdb refuses an empty read
         try:
             return self.inferior.read_memory(address, size).tobytes()
         except (gdb.MemoryError, gdb.error, ValueError, OverflowError):
