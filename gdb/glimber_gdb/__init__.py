@@ -1,6 +1,7 @@
 """The glimber GDB extension: its commands, the data map and the decoding of values.
 
-Every module but `commands` runs without GDB, so it is tested with plain unittest.
+Every module but `commands` and `values` (which reads the inferior) runs without
+GDB, so it is tested with plain unittest.
 """
 
 

@@ -1,0 +1,115 @@
+"""How data items are named and picked out: NAME OF RECORD qualification,
+subscripts, and which occurrences of a table a line shows.
+
+Nested tables are shown flat, the last subscript varying fastest:
+WS-CELL(1..2, 1..3) = a, b, c, d, e, f.
+"""
+
+import itertools
+import re
+
+from glimber_gdb import GlimberError
+
+# Occurrences of a table shown on one line; the rest are counted.
+MAX_OCCURRENCES = 10
+
+PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... | NAME(SUBSCRIPT[, ...])"
+
+_TOKEN = re.compile(r"[(),]|[^\s(),]+")
+_SUBSCRIPT = re.compile(r"[0-9]+")
+
+
+def parse_reference(argument):
+    """NAME [(SUBSCRIPTS)] [OF|IN NAME]... [(SUBSCRIPTS)] as
+    (NAME, qualifiers, subscripts), names in upper case."""
+    tokens = _TOKEN.findall(argument)
+    names, subscripts, at = [], None, 0
+    while at < len(tokens):
+        token = tokens[at]
+        if token == "(":
+            if subscripts is not None or not names or len(names) % 2 == 0:
+                raise GlimberError(PRINT_USAGE)
+            subscripts, at = [], at + 1
+            while at < len(tokens) and tokens[at] != ")":
+                if tokens[at] != ",":
+                    # int() would also take "1_000" and digits of other scripts.
+                    if not _SUBSCRIPT.fullmatch(tokens[at]):
+                        raise GlimberError("glimber-print: a subscript must be a positive integer, not %r"
+                                           % tokens[at])
+                    subscripts.append(int(tokens[at]))
+                at += 1
+            if at == len(tokens) or not subscripts:
+                raise GlimberError(PRINT_USAGE)
+        elif token in (")", ","):
+            raise GlimberError(PRINT_USAGE)
+        elif len(names) % 2 == 1 and token.upper() not in ("OF", "IN"):
+            raise GlimberError(PRINT_USAGE)
+        else:
+            names.append(token.upper())
+        at += 1
+    if not names or len(names) % 2 == 0:
+        raise GlimberError(PRINT_USAGE)
+    return names[0], tuple(names[2::2]), tuple(subscripts or ())
+
+
+def check_subscripts(item, subscripts):
+    """GlimberError unless `subscripts` fit the tables `item` is in (fewer are fine)."""
+    tables = len(item.dimensions)
+    if len(subscripts) > tables:
+        takes = "no subscript" if not tables else "%d subscript%s" % (tables, "s" if tables > 1 else "")
+        raise GlimberError("glimber-print: %s takes %s, not %d" % (item.name, takes, len(subscripts)))
+    for subscript, (count, _) in zip(subscripts, item.dimensions):
+        if not 1 <= subscript <= count:
+            raise GlimberError("glimber-print: subscript %d of %s is out of range 1..%d"
+                               % (subscript, item.name, count))
+
+
+def label(item, qualifiers=(), subscripts=()):
+    """NAME, NAME(2, 1..3), NAME(1..3) OF RECORD: an item, or the part of its
+    table that `subscripts` leave, as a line names it."""
+    bounds = [str(s) for s in subscripts]
+    bounds += ["1..%d" % count for count, _ in item.dimensions[len(subscripts):]]
+    text = item.name
+    if bounds:
+        text += "(" + ", ".join(bounds) + ")"
+    for qualifier in qualifiers:
+        text += " OF " + qualifier
+    return text
+
+
+def occurrences(item, subscripts=()):
+    """(offsets of the occurrences a line shows, how many the line stands for),
+    `subscripts` (1-based, checked) fixing the outer tables."""
+    offset = item.offset
+    for subscript, (_, stride) in zip(subscripts, item.dimensions):
+        offset += (subscript - 1) * stride
+    free = item.dimensions[len(subscripts):]
+    total = 1
+    for count, _ in free:
+        total *= count
+    shown = itertools.islice(itertools.product(*(range(count) for count, _ in free)), MAX_OCCURRENCES)
+    offsets = [offset + sum(i * stride for i, (_, stride) in zip(index, free)) for index in shown]
+    return offsets, total
+
+
+def _qualifies(wanted, qualifiers):
+    """Whether `wanted` is a subsequence of `qualifiers` (NAME OF A OF B)."""
+    rest = iter(qualifiers)
+    return all(any(q == w for q in rest) for w in wanted)
+
+
+def shortest_qualifiers(item, rivals):
+    """The fewest of item's qualifiers that no other rival has in that order,
+    outer ones (the record) preferred; all of them when none tells it apart."""
+    others = [r for r in rivals if r is not item]
+    if not others:
+        return ()
+    quals = tuple(item.qualifiers)
+    # Outer first: with A.G.X and B.G.X, "X OF A" says more than "X OF G".
+    outer_first = list(reversed(range(len(quals))))
+    for length in range(1, len(quals) + 1):
+        for picked in itertools.combinations(outer_first, length):
+            wanted = tuple(quals[i] for i in sorted(picked))
+            if not any(_qualifies(wanted, r.qualifiers) for r in others):
+                return wanted
+    return quals

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Runs COBOL programs under gdb with the glimber commands and checks what they
+show against what the programs themselves DISPLAYed.
+
+usage: values_case.py GLIMBER_RW GLIMBER_PY WORK_DIR COMMANDS EXPECTED COBC_ARG...
+
+The COBC_ARGs that name files or folders beside COMMANDS are copied into
+WORK_DIR, then "cobc -g COBC_ARG..." builds the program there. Each line of
+COMMANDS is one gdb -ex (so a failing command does not end the session); the
+program's output must go to program.out ("run > program.out"). What gdb prints
+between "<<<" and ">>>" lines is compared, line by line, with EXPECTED.
+
+The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
+  @KEY@          the VALUE text as displayed (numbers, true/false)
+  @"KEY"@        the VALUE bytes as glimber quotes them: "..." with \\", \\\\, \\xHH
+  @KEY(*)@       the VALUEs of the lines whose KEY starts with "KEY(", in order,
+                 as glimber shows a table; @KEY(2,*)@ those starting "KEY(2,"
+  @"KEY(*)"@     the same, each one quoted
+  @f32:KEY@      a number that, as a 32-bit float, equals the VALUE (COMP-1)
+  @f64:KEY@      the same as a 64-bit float (COMP-2)
+  @WORK@, @TOOL@ WORK_DIR and GLIMBER_RW.
+Exit status 0 when all lines match, 1 when not, 77 when cobc, gdb or ptrace
+is missing here.
+"""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+SKIP = 77
+SHOWN_OCCURRENCES = 10
+PLACEHOLDER = re.compile(r'@(f32:|f64:)?("?)([^@"]+)\2@')
+
+
+def skip(why):
+    print("SKIPPED: " + why)
+    sys.exit(SKIP)
+
+
+def run(args, **kwargs):
+    return subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, **kwargs)
+
+
+def quote(data):
+    out = []
+    for byte in data:
+        if byte in (0x22, 0x5C):
+            out.append("\\" + chr(byte))
+        elif 0x20 <= byte <= 0x7E:
+            out.append(chr(byte))
+        else:
+            out.append("\\x%02x" % byte)
+    return '"' + "".join(out) + '"'
+
+
+def displayed(path):
+    """KEY -> raw VALUE bytes, and the keys in the order the program wrote them."""
+    values, order = {}, []
+    with open(path, "rb") as program_out:
+        for line in program_out.read().split(b"\n"):
+            key, equals, value = line.partition(b"=")
+            if equals:
+                key = key.decode("ascii")
+                values[key] = value
+                order.append(key)
+    return values, order
+
+
+def table_text(values, order, stem, quoted):
+    keys = [k for k in order if k.startswith(stem)]
+    if not keys:
+        raise KeyError(stem + "*)")
+    texts = [quote(values[k]) if quoted else values[k].decode("latin-1") for k in keys]
+    shown = texts[:SHOWN_OCCURRENCES]
+    if len(texts) > SHOWN_OCCURRENCES:
+        shown.append("... (%d in all)" % len(texts))
+    return ", ".join(shown)
+
+
+def same_float(text, wanted, fmt):
+    try:
+        return struct.pack(fmt, float(text)) == struct.pack(fmt, float(wanted))
+    except (ValueError, OverflowError):
+        return False
+
+
+def expected_line(line, values, order):
+    """(the line with values put in, the regex an actual line must match, float checks)."""
+    shown, pattern, floats = [], [], []
+    at = 0
+    for found in PLACEHOLDER.finditer(line):
+        literal = line[at:found.start()]
+        shown.append(literal)
+        pattern.append(re.escape(literal))
+        at = found.end()
+        kind, quoted, key = found.group(1), bool(found.group(2)), found.group(3)
+        if kind:
+            text = values[key].decode("ascii").strip()
+            floats.append((text, "<f" if kind == "f32:" else "<d"))
+            shown.append(text)
+            pattern.append(r"(\S+)")
+            continue
+        if key.endswith("*)"):
+            text = table_text(values, order, key[:-2], quoted)
+        else:
+            text = quote(values[key]) if quoted else values[key].decode("latin-1")
+        shown.append(text)
+        pattern.append(re.escape(text))
+    shown.append(line[at:])
+    pattern.append(re.escape(line[at:]))
+    return "".join(shown), re.compile("".join(pattern)), floats
+
+
+def matches(actual, expected):
+    _, pattern, floats = expected
+    found = pattern.fullmatch(actual)
+    return bool(found) and all(same_float(found.group(i + 1), wanted, fmt)
+                               for i, (wanted, fmt) in enumerate(floats))
+
+
+def main():
+    if len(sys.argv) < 7:
+        sys.exit(__doc__)
+    tool, script, work, commands, expected_path = sys.argv[1:6]
+    cobc_args = sys.argv[6:]
+    source = os.path.dirname(os.path.abspath(commands))
+
+    if not shutil.which("cobc"):
+        skip("cobc (GnuCOBOL) is not installed")
+    gdb = shutil.which("gdb")
+    if not gdb:
+        skip("gdb is not installed")
+    if b"python-ok" not in run([gdb, "-batch", "-nx", "-ex", 'python print("python-ok")']).stdout:
+        skip("this gdb has no Python support")
+
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "share", "glimber"))
+    script_dir = os.path.dirname(os.path.abspath(script))
+    shutil.copy(os.path.join(script_dir, "glimber.py"), os.path.join(work, "share", "glimber"))
+    shutil.copytree(os.path.join(script_dir, "glimber_gdb"), os.path.join(work, "share", "glimber", "glimber_gdb"),
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    for arg in cobc_args:
+        given = os.path.join(source, arg)
+        if os.path.isdir(given):
+            shutil.copytree(given, os.path.join(work, arg))
+        elif os.path.isfile(given):
+            shutil.copy(given, os.path.join(work, arg))
+
+    built = run(["cobc", "-g"] + cobc_args, cwd=work)
+    if built.returncode != 0:
+        print("FAILED: cobc -g %s\n%s" % (" ".join(cobc_args), built.stdout.decode("utf-8", "replace")))
+        return 1
+    program = "./" + next(cobc_args[i + 1] for i, a in enumerate(cobc_args) if a == "-o")
+    probe = run([gdb, "-batch", "-nx", "-ex", "run > /dev/null", program], cwd=work)
+    if b"exited normally" not in probe.stdout:
+        lines = probe.stdout.decode("utf-8", "replace").strip().splitlines()
+        skip("gdb cannot run programs here: " + (lines[-1] if lines else "no output"))
+
+    args = [gdb, "-batch", "-nx", "-ex", "source " + os.path.join(work, "share", "glimber", "glimber.py")]
+    with open(commands, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                args += ["-ex", line]
+    session = run(args + [program], cwd=work, env=dict(os.environ, GLIMBER_RW=tool)).stdout
+    with open(os.path.join(work, "gdb.log"), "wb") as log:
+        log.write(session)
+    log_text = session.decode("utf-8", "replace")
+
+    values, order = displayed(os.path.join(work, "program.out"))
+    with open(expected_path, encoding="utf-8") as lines:
+        template = [line.rstrip("\n").replace("@WORK@", work).replace("@TOOL@", tool) for line in lines]
+    expected = []
+    try:
+        expected = [expected_line(line, values, order) for line in template]
+    except KeyError as missing:
+        print("FAILED: the program displayed no %s (see %s/program.out)\n%s" % (missing, work, log_text))
+        return 1
+    actual, inside = [], False
+    for line in log_text.splitlines():
+        if line == "<<<":
+            inside = True
+        elif line == ">>>":
+            inside = False
+        elif inside:
+            actual.append(line)
+
+    status = 0
+    if re.search(r"Traceback|Python Exception|Error occurred in Python", log_text):
+        print("FAILED: the glimber commands let a Python error through")
+        status = 1
+    for number in range(max(len(expected), len(actual))):
+        want = expected[number] if number < len(expected) else None
+        got = actual[number] if number < len(actual) else None
+        if want is None or got is None or not matches(got, want):
+            print("FAILED at line %d of what gdb printed:\n  expected: %s\n  actual:   %s"
+                  % (number + 1, want[0] if want else "(nothing)", got if got is not None else "(nothing)"))
+            status = 1
+    if status:
+        print("---- full gdb output (%s/gdb.log) ----\n%s" % (work, log_text))
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())

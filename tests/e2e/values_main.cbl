@@ -1,0 +1,141 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. VALUESMAIN.
+      * Displays its items, then stops where gdb compares glimber's view.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       01  NUM-UNSIGNED        PIC 9(5) VALUE 42.
+       01  NUM-SIGNED          PIC S9(5)V99 VALUE -123.45.
+       01  NUM-LEAD            PIC S9(3) SIGN LEADING VALUE -7.
+       01  NUM-TRAIL           PIC S9(3)V9 SIGN TRAILING VALUE 3.5.
+       01  NUM-LEAD-SEP        PIC S9(4) SIGN LEADING SEPARATE
+                               VALUE -12.
+       01  NUM-TRAIL-SEP       PIC S9(4) SIGN TRAILING SEPARATE
+                               VALUE 12.
+       01  NUM-COMP            PIC S9(8) COMP VALUE -1234567.
+       01  NUM-BINARY          PIC 9(3)V99 BINARY VALUE 999.99.
+       01  NUM-COMP3           PIC S9(7)V99 COMP-3 VALUE -12345.67.
+       01  NUM-PACKED          PIC 9(3) PACKED-DECIMAL VALUE 5.
+       01  NUM-COMP5           PIC S9(9) COMP-5 VALUE -99999.
+       01  NUM-COMP5-U         PIC 9(4) COMP-5 VALUE 65535.
+       01  NUM-COMPX           PIC 9(4) COMP-X VALUE 4660.
+       01  NUM-CHAR-S          BINARY-CHAR SIGNED VALUE -128.
+       01  NUM-CHAR-U          BINARY-CHAR UNSIGNED VALUE 255.
+       01  NUM-SHORT-S         BINARY-SHORT SIGNED VALUE -32768.
+       01  NUM-SHORT-U         BINARY-SHORT UNSIGNED VALUE 65535.
+       01  NUM-LONG-S          BINARY-LONG SIGNED VALUE -2147483648.
+       01  NUM-LONG-U          BINARY-LONG UNSIGNED VALUE 4294967295.
+       01  NUM-DOUBLE-S        BINARY-DOUBLE SIGNED
+                               VALUE -999999999999999999.
+       01  NUM-DOUBLE-U        BINARY-DOUBLE UNSIGNED
+                               VALUE 18446744073709551615.
+       01  NUM-FLOAT           COMP-1.
+       01  NUM-FLOAT-LONG      COMP-2.
+       01  TEXT-ODD            PIC X(7).
+       01  TEXT-EDITED         PIC Z,ZZ9.99- VALUE -12.5.
+       01  TEMPERATURE         PIC S9(3) VALUE 25.
+           88  COMFORTABLE     VALUE 18 THRU 26.
+           88  FREEZING        VALUE -100 THRU 0.
+       COPY CUSTREC.
+       01  SUPPLIER-REC.
+           05  REC-ID              PIC 9(4) VALUE 7.
+           05  PART.
+               10  AMOUNT          PIC S9(4)V99 VALUE 8.5.
+       01  MONTH-DATA          PIC X(36) VALUE
+           "JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC".
+       01  MONTH-TABLE REDEFINES MONTH-DATA.
+           05  MONTH-NAME      PIC X(3) OCCURS 12.
+       01  GRID.
+           05  GRID-ROW        OCCURS 2.
+               10  GRID-CELL   PIC S9 OCCURS 3.
+       01  FLAGS.
+           05  FLAG-ENTRY      PIC X OCCURS 3.
+               88  FLAG-ON     VALUE "Y".
+       01  I                   PIC 99.
+       01  J                   PIC 9.
+       01  STEP-COUNT          PIC 9(3) VALUE 1.
+       LINKAGE SECTION.
+       01  LK-BUFFER           PIC X(4).
+       PROCEDURE DIVISION.
+       MAIN-PARA.
+           COMPUTE NUM-FLOAT = 1 / 3
+           COMPUTE NUM-FLOAT-LONG = -2 / 3
+           MOVE X"00225C41FF097E" TO TEXT-ODD
+           MOVE "YNY" TO FLAGS
+           MOVE "123456" TO GRID
+           MOVE -4 TO GRID-CELL(2, 1)
+           DISPLAY "NUM-UNSIGNED=" NUM-UNSIGNED
+           DISPLAY "NUM-SIGNED=" NUM-SIGNED
+           DISPLAY "NUM-LEAD=" NUM-LEAD
+           DISPLAY "NUM-TRAIL=" NUM-TRAIL
+           DISPLAY "NUM-LEAD-SEP=" NUM-LEAD-SEP
+           DISPLAY "NUM-TRAIL-SEP=" NUM-TRAIL-SEP
+           DISPLAY "NUM-COMP=" NUM-COMP
+           DISPLAY "NUM-BINARY=" NUM-BINARY
+           DISPLAY "NUM-COMP3=" NUM-COMP3
+           DISPLAY "NUM-PACKED=" NUM-PACKED
+           DISPLAY "NUM-COMP5=" NUM-COMP5
+           DISPLAY "NUM-COMP5-U=" NUM-COMP5-U
+           DISPLAY "NUM-COMPX=" NUM-COMPX
+           DISPLAY "NUM-CHAR-S=" NUM-CHAR-S
+           DISPLAY "NUM-CHAR-U=" NUM-CHAR-U
+           DISPLAY "NUM-SHORT-S=" NUM-SHORT-S
+           DISPLAY "NUM-SHORT-U=" NUM-SHORT-U
+           DISPLAY "NUM-LONG-S=" NUM-LONG-S
+           DISPLAY "NUM-LONG-U=" NUM-LONG-U
+           DISPLAY "NUM-DOUBLE-S=" NUM-DOUBLE-S
+           DISPLAY "NUM-DOUBLE-U=" NUM-DOUBLE-U
+           DISPLAY "NUM-FLOAT=" NUM-FLOAT
+           DISPLAY "NUM-FLOAT-LONG=" NUM-FLOAT-LONG
+           DISPLAY "TEXT-ODD=" TEXT-ODD
+           DISPLAY "TEXT-EDITED=" TEXT-EDITED
+           DISPLAY "TEMPERATURE=" TEMPERATURE
+           IF COMFORTABLE DISPLAY "COMFORTABLE=true"
+           ELSE DISPLAY "COMFORTABLE=false" END-IF
+           IF FREEZING DISPLAY "FREEZING=true"
+           ELSE DISPLAY "FREEZING=false" END-IF
+           DISPLAY "CUSTOMER-REC=" CUSTOMER-REC
+           DISPLAY "REC-ID OF CUSTOMER-REC=" REC-ID OF CUSTOMER-REC
+           DISPLAY "REC-ID OF SUPPLIER-REC=" REC-ID OF SUPPLIER-REC
+           DISPLAY "CUST-NAME=" CUST-NAME
+           IF CUST-ACTIVE DISPLAY "CUST-ACTIVE=true"
+           ELSE DISPLAY "CUST-ACTIVE=false" END-IF
+           IF CUST-CLOSED DISPLAY "CUST-CLOSED=true"
+           ELSE DISPLAY "CUST-CLOSED=false" END-IF
+           DISPLAY "CUST-BALANCE=" CUST-BALANCE
+           DISPLAY "AMOUNT OF CUSTOMER-REC=" AMOUNT OF CUSTOMER-REC
+           DISPLAY "AMOUNT OF SUPPLIER-REC=" AMOUNT OF SUPPLIER-REC
+           DISPLAY "PART OF SUPPLIER-REC=" PART OF SUPPLIER-REC
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 12
+               DISPLAY "MONTH-NAME(" I ")=" MONTH-NAME(I)
+           END-PERFORM
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 2
+               DISPLAY "GRID-ROW(" I ")=" GRID-ROW(I)
+               PERFORM VARYING J FROM 1 BY 1 UNTIL J > 3
+                   DISPLAY "GRID-CELL(" I "," J ")=" GRID-CELL(I, J)
+               END-PERFORM
+           END-PERFORM
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 3
+               IF FLAG-ON(I) DISPLAY "FLAG-ON(" I ")=true"
+               ELSE DISPLAY "FLAG-ON(" I ")=false" END-IF
+           END-PERFORM
+           DISPLAY "I=" I
+           DISPLAY "J=" J
+           DISPLAY "STEP-COUNT=" STEP-COUNT
+           DISPLAY "MONTH-DATA=" MONTH-DATA
+           DISPLAY "MONTH-TABLE=" MONTH-TABLE
+           DISPLAY "GRID=" GRID
+           DISPLAY "FLAGS=" FLAGS
+           PERFORM VARYING I FROM 1 BY 1 UNTIL I > 3
+               DISPLAY "FLAG-ENTRY(" I ")=" FLAG-ENTRY(I)
+           END-PERFORM
+           DISPLAY "SUPPLIER-REC=" SUPPLIER-REC
+           DISPLAY "PART OF CUSTOMER-REC=" PART OF CUSTOMER-REC
+           DISPLAY "CUST-STATUS=" CUST-STATUS
+      * The breakpoints of values_main.gdb: the next line and the one
+      * after the ADD.
+           SET ADDRESS OF LK-BUFFER TO ADDRESS OF MONTH-DATA
+           ADD 1 TO STEP-COUNT
+           DISPLAY "STEP-COUNT AFTER=" STEP-COUNT
+           DISPLAY "LK-BUFFER AFTER=" LK-BUFFER
+           CALL "VALUESSUB" USING NUM-COMP3 CUSTOMER-REC OMITTED
+           STOP RUN.

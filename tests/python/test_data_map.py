@@ -1,0 +1,514 @@
+"""Tests of the data map: the layout computed from the DATA DIVISION, checked
+against what cobc generates, and the map built from committed generated files."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+from decimal import Decimal
+
+from glimber_gdb import GlimberError, cobol_data, data_map
+from glimber_gdb.data_map import StorageRef
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROGRAMS = os.path.join(HERE, "data_map_programs")
+GENERATED = os.path.join(HERE, "data_map_generated")
+COBC = shutil.which("cobc")
+
+# cobc's own description of each field its code uses.
+FIELD_LINE = re.compile(
+    r"^static (?:const )?cob_field\s+(f_[0-9]+)\s*=\s*\{([0-9]+), (NULL|b_[0-9]+(?: \+ [0-9]+)?), "
+    r"&a_([0-9]+)\};\s*/\* (.*) \*/", re.M)
+# Where the code points a field of LINKAGE or LOCAL-STORAGE before using it.
+SET_DATA = re.compile(r"COB_SET_DATA \((f_[0-9]+), (?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)\)")
+ATTR_LINE = re.compile(
+    r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-f]+),\s*(-?[0-9]+),\s*(-?[0-9]+),"
+    r"\s*(0x[0-9a-f]+),\s*(NULL|p_[0-9]+)\};", re.M)
+
+
+def compile_program(folder, source, options):
+    shutil.copy(os.path.join(PROGRAMS, source), folder)
+    for name in os.listdir(PROGRAMS):
+        if name.endswith(".cpy"):
+            shutil.copy(os.path.join(PROGRAMS, name), folder)
+    subprocess.run([COBC, "-g"] + options + [source], cwd=folder, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def read(path):
+    with open(path, encoding="latin-1") as handle:
+        return handle.read()
+
+
+@unittest.skipUnless(COBC, "cobc is not installed")
+class ComputedLayoutAgreesWithCobc(unittest.TestCase):
+    """Every field the generated C defines must be where, and what, the
+    layout computed from the source alone says."""
+
+    # Each compiled in a folder of its own; the name of the folder goes first.
+    SOURCES = [
+        ("usages", "usages.cbl", ["-x"]),
+        ("tables", "tables.cbl", ["-x"]),
+        ("calls", "calls.cbl", ["-m"]),
+        ("free", "free.cbl", ["-x", "-free"]),
+        ("ibm", "usages.cbl", ["-x", "-std=ibm"]),
+        ("mf", "usages.cbl", ["-x", "-std=mf"]),
+        ("acu", "usages.cbl", ["-x", "-std=acu"]),
+        ("notrunc", "usages.cbl", ["-x", "-fno-binary-truncate", "-fbinary-size=2-4-8"]),
+    ]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.top = tempfile.mkdtemp(prefix="glimber-data-map-")
+        for folder, source, options in cls.SOURCES:
+            os.mkdir(os.path.join(cls.top, folder))
+            compile_program(os.path.join(cls.top, folder), source, options)
+        cls.folder = os.path.join(cls.top, "calls")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.top)
+
+    def computed(self, folder, stem):
+        rules = cobol_data.compile_rules(read(os.path.join(self.top, folder, stem + ".c")))
+        return cobol_data.parse_programs(read(os.path.join(self.top, folder, stem + ".i")), rules)
+
+    def generated_attrs(self, folder, stem):
+        attrs = {}
+        text = read(os.path.join(self.top, folder, stem + ".c.h"))
+        for number, type_, digits, scale, flags, pic in ATTR_LINE.findall(text):
+            attrs[number] = (int(type_, 16), int(digits), int(scale), int(flags, 16), pic != "NULL")
+        return attrs
+
+    def headers(self, folder, stem):
+        return [os.path.join(self.top, folder, name) for name in sorted(os.listdir(os.path.join(self.top, folder)))
+                if re.fullmatch(re.escape(stem) + r"\.c\.l[0-9]*\.h", name)]
+
+    def test_every_generated_field_matches_the_computed_item(self):
+        checked = 0
+        for folder, source, _ in self.SOURCES:
+            stem = source[:-4]
+            attrs = self.generated_attrs(folder, stem)
+            programs = self.computed(folder, stem)
+            pointed = {field: sum(int(n) for n in re.findall(r"[0-9]+", terms))
+                       for field, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
+            for header, program in zip(self.headers(folder, stem), programs):
+                entries = {}
+                for entry in program.entries:
+                    entries.setdefault(entry.name, []).append(entry)
+                for field, size, base, attr, name in FIELD_LINE.findall(read(header)):
+                    if name.endswith(" Record") or name == "RETURN-CODE":
+                        continue
+                    candidates = entries.get(name.upper(), [])
+                    with self.subTest(folder=folder, program=program.program_id, field=name):
+                        self.assertTrue(candidates, "no computed item")
+                        offset = int(base.split(" + ")[1]) if " + " in base else 0
+                        if base == "NULL":
+                            if field not in pointed:
+                                continue
+                            offset = pointed[field]
+                        matching = [e for e in candidates if e.offset == offset and e.size == int(size)]
+                        self.assertTrue(matching, "computed %s, generated offset %d size %s" % (
+                            [(e.offset, e.size) for e in candidates], offset, size))
+                        entry = matching[0]
+                        got = tuple(entry.attr[:4]) + (entry.attr.pic is not None,)
+                        self.assertEqual(got, attrs[attr])
+                        checked += 1
+        self.assertGreater(checked, 300)
+
+    def test_map_puts_every_generated_field_in_its_storage(self):
+        checked = 0
+        for folder, source, _ in self.SOURCES:
+            stem = source[:-4]
+            c_text = read(os.path.join(self.top, folder, stem + ".c"))
+            functions = re.findall(r"^/\* PROGRAM-ID '.*' \*/$(?:\n.*)*?\n([A-Za-z_][A-Za-z0-9_]*) \(", c_text, re.M)
+            for header, function in zip(self.headers(folder, stem), functions):
+                program_map = data_map.load_map(function, os.path.join(self.top, folder, source),
+                                                [os.path.join(self.top, folder)])
+                for _field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
+                    if base == "NULL" or name.endswith(" Record") or name == "RETURN-CODE":
+                        continue
+                    symbol, _, offset = base.partition(" + ")
+                    with self.subTest(folder=folder, function=function, field=name):
+                        places = [(i.storage.symbol, i.offset, i.size) for i in data_map.find_items(program_map, name)]
+                        self.assertIn((symbol, int(offset or 0), int(size)), places)
+                        checked += 1
+        self.assertGreater(checked, 300)
+
+    def test_table_elements_match_the_fields_the_code_builds(self):
+        checked = 0
+        for stem in ("tables", "calls"):
+            attrs = self.generated_attrs(stem, stem)
+            program = self.computed(stem, stem)[0]
+            text = read(os.path.join(self.top, stem, stem + ".c"))
+            for match in re.finditer(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)", text):
+                base = re.fullmatch(r"(?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)",
+                                    match.group(2))
+                if base is None:
+                    continue
+                offset = sum(int(n) for n in re.findall(r"[0-9]+", base.group(1)))
+                size = int(match.group(1))
+                in_tables = [e for e in program.entries
+                             if e.dimensions and e.offset == offset and e.size == size and e.level != 88]
+                with self.subTest(program=stem, field=match.group(0)):
+                    self.assertTrue(in_tables, "no table item at %d size %d" % (offset, size))
+                    wanted = attrs[match.group(3)]
+                    self.assertIn(wanted, [tuple(e.attr[:4]) + (e.attr.pic is not None,) for e in in_tables])
+                    checked += 1
+        self.assertGreater(checked, 8)
+
+    def test_map_of_each_program_finds_storage_for_every_record(self):
+        cases = [
+            ("USAGES_", "usages", "NUMS", StorageRef("b_8", False)),
+            ("CALLS_", "calls", "LK-CODE", "parameter"),
+            ("CALLS_", "calls", "LK-REPLY", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-4", "parameter"),
+            ("CALLS_", "calls", "LK-FLAG-5", "parameter"),
+            ("CALLS_", "calls", "LS-WORK-N", StorageRef("cob_local_ptr", True)),
+            ("CALLS_", "calls", "FILE-AMOUNT", None),
+            ("INNER_0_", "calls", "INNER-TEXT", None),
+            ("INNER_0_", "calls", "WS-STATUS", None),
+            ("INNER_0_", "calls", "STATUS-BAD", None),
+            ("TABLES_", "tables", "MONTH-IX", None),
+            ("TABLES_", "tables", "ODO-IX", None),
+        ]
+        for function, stem, name, storage in cases:
+            with self.subTest(function=function, name=name):
+                folder = os.path.join(self.top, stem)
+                program_map = data_map.load_map(function, os.path.join(folder, stem + ".cbl"), [folder])
+                items = data_map.find_items(program_map, name)
+                self.assertEqual(len(items), 1)
+                c_text = read(os.path.join(folder, stem + ".c"))
+                if storage == "parameter":
+                    definition = re.search(r"^%s \(([^()]*)\)" % function, c_text, re.M)
+                    self.assertIn(items[0].storage.symbol, re.findall(r"b_[0-9]+", definition.group(1)))
+                    self.assertTrue(items[0].storage.indirect)
+                elif storage is not None:
+                    self.assertEqual(items[0].storage, storage)
+                self.assertIn(items[0].storage.symbol,
+                              c_text + "".join(read(h) for h in self.headers(stem, stem)))
+
+
+def attr(type_, digits=0, scale=0, flags=0, pic=None):
+    return cobol_data.FieldAttr(type_, digits, scale, flags, pic)
+
+
+GROUP = attr(0x01)
+ALNUM = attr(0x21)
+
+
+class MapFromGeneratedFiles(unittest.TestCase):
+    """The map built from a committed cobc -g output: one fixed-form source with
+    a copybook, FILE, WORKING, LOCAL and LINKAGE items and a nested program,
+    and one free-form source."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="glimber-data-map-")
+        for name in os.listdir(GENERATED):
+            shutil.copy(os.path.join(GENERATED, name), self.folder)
+        self.orders = os.path.join(self.folder, "orders.cbl")
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def load(self, function="ORDERS_", source=None, dirs=None):
+        return data_map.load_map(function, source or self.orders, dirs or [self.folder])
+
+    def test_items_of_each_program(self):
+        local = StorageRef("cob_local_ptr", True)
+        cases = [
+            # function, name, qualifiers, section, storage, offset, size, attr, dimensions
+            ("ORDERS_", "ORDER-LINE-IN", (), "file", StorageRef("b_9", False), 0, 40, ALNUM, ()),
+            ("ORDERS_", "ORDER-REC", (), "working", StorageRef("b_10", False), 0, 31, GROUP, ()),
+            ("ORDERS_", "ORD-ID", ("ORDER-REC",), "working", StorageRef("b_10", False), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "ORD-LINE", ("ORDER-REC",), "working", StorageRef("b_10", False), 6, 8, GROUP, ((3, 8),)),
+            ("ORDERS_", "LINE-QTY", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 6, 2,
+             attr(0x11, 3, 0, 0x821), ((3, 8),)),
+            ("ORDERS_", "LINE-PRICE", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 8, 4,
+             attr(0x12, 7, 2, 0x01), ((3, 8),)),
+            ("ORDERS_", "LINE-TAG", ("ORD-LINE", "ORDER-REC"), "working", StorageRef("b_10", False), 12, 1,
+             ALNUM, ((3, 8), (2, 1))),
+            ("ORDERS_", "ORD-STATE", ("ORDER-REC",), "working", StorageRef("b_10", False), 30, 1, ALNUM, ()),
+            ("ORDERS_", "ORD-ID", ("TOTALS",), "working", StorageRef("b_19", False), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "TOTAL-DUE", ("TOTALS",), "working", StorageRef("b_19", False), 6, 9,
+             attr(0x10, 9, 2, 0x01), ()),
+            ("ORDERS_", "TOTAL-TEXT", ("TOTALS",), "working", StorageRef("b_19", False), 6, 9, ALNUM, ()),
+            ("ORDERS_", "LS-PASS", (), "local", local, 0, 3, attr(0x10, 3), ()),
+            ("ORDERS_", "LS-NOTE", (), "local", local, 16, 10, ALNUM, ()),
+            ("ORDERS_", "LK-ORDER-NO", (), "linkage", StorageRef("b_27", True), 0, 6, attr(0x10, 6), ()),
+            ("ORDERS_", "LK-RESULT", (), "linkage", StorageRef("b_28", True), 0, 7, GROUP, ()),
+            ("ORDERS_", "LK-AMOUNT", ("LK-RESULT",), "linkage", StorageRef("b_28", True), 2, 5,
+             attr(0x12, 9, 2, 0x01), ()),
+            ("ORDERS", "LK-CODE", ("LK-RESULT",), "linkage", StorageRef("b_28", True), 0, 2, ALNUM, ()),
+            ("SHIPPING_0_", "ORD-ID", ("SHIP-REC",), "working", StorageRef("b_35", False), 0, 4, attr(0x10, 4), ()),
+            ("SHIPPING_0_", "SHIP-DAYS", ("SHIP-REC",), "working", StorageRef("b_35", False), 4, 2,
+             attr(0x10, 2), ()),
+        ]
+        for function, name, qualifiers, section, storage, offset, size, want_attr, dimensions in cases:
+            with self.subTest(function=function, name=name, qualifiers=qualifiers):
+                items = data_map.find_items(self.load(function), name, qualifiers)
+                self.assertEqual(len(items), 1)
+                item = items[0]
+                self.assertEqual((item.qualifiers, item.section, item.storage, item.offset, item.size,
+                                  item.attr, item.dimensions, item.condition),
+                                 (qualifiers, section, storage, offset, size, want_attr, dimensions, None))
+
+    def test_condition_names_carry_their_parent_and_ranges(self):
+        cases = [
+            ("ORD-OPEN", 30, ALNUM, ((b"O", b"O"),)),
+            ("ORD-DONE", 30, ALNUM, ((b"C", b"C"), (b"X", b"Z"))),
+            ("NOTHING-DUE", 6, attr(0x10, 9, 2, 0x01), ((Decimal(0), Decimal(0)),)),
+            ("SMALL-DUE", 6, attr(0x10, 9, 2, 0x01), ((Decimal("0.01"), Decimal(100)),)),
+        ]
+        program_map = self.load()
+        for name, offset, want_attr, ranges in cases:
+            with self.subTest(name=name):
+                [item] = data_map.find_items(program_map, name)
+                self.assertEqual((item.level, item.offset, item.attr, item.condition),
+                                 (88, offset, want_attr, ranges))
+
+    def test_programs_and_source_order(self):
+        outer = self.load("ORDERS_")
+        self.assertEqual(outer.program_id, "ORDERS")
+        self.assertEqual([i.name for i in outer.items][:4], ["ORDER-LINE-IN", "ORDER-REC", "ORD-ID", "ORD-LINE"])
+        self.assertNotIn("SHIP-REC", [i.name for i in outer.items])
+        inner = self.load("SHIPPING_0_")
+        self.assertEqual((inner.program_id, [i.name for i in inner.items]),
+                         ("SHIPPING", ["SHIP-REC", "ORD-ID", "SHIP-DAYS"]))
+
+    def test_duplicate_names_are_told_apart_by_qualifiers(self):
+        program_map = self.load()
+        self.assertEqual(len(data_map.find_items(program_map, "ord-id")), 2)
+        self.assertEqual([i.storage.symbol for i in data_map.find_items(program_map, "ORD-ID", ["totals"])], ["b_19"])
+        self.assertEqual(data_map.find_items(program_map, "ORD-ID", ("SHIP-REC",)), [])
+        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC",))[0].offset, 12)
+        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC", "ORD-LINE")), [])
+
+    def test_free_form_source(self):
+        program_map = self.load("freeform_", os.path.join(self.folder, "free.cbl"))
+        self.assertEqual(program_map.program_id, "freeform")
+        cases = [
+            ("WS-NAME", ("WS-REC",), StorageRef("b_8", False), 0, 12, ALNUM, None),
+            ("WS-AMOUNT", ("WS-REC",), StorageRef("b_8", False), 12, 4, attr(0x12, 7, 2, 0x01), None),
+            ("CODE-OK", ("WS-CODE", "WS-REC"), StorageRef("b_8", False), 16, 1, ALNUM,
+             ((b"A", b"A"), (b"B", b"D"))),
+            ("WS-NAME", ("WS-OTHER",), StorageRef("b_13", False), 0, 4, ALNUM, None),
+        ]
+        for name, qualifiers, storage, offset, size, want_attr, condition in cases:
+            with self.subTest(name=name, qualifiers=qualifiers):
+                [item] = data_map.find_items(program_map, name, qualifiers)
+                self.assertEqual((item.qualifiers, item.storage, item.offset, item.size, item.attr, item.condition),
+                                 (qualifiers, storage, offset, size, want_attr, condition))
+
+    def test_impossible_paths_give_a_glimber_error(self):
+        cases = [("ORDERS_", "orders\0.cbl", [self.folder]), ("ORDERS_", self.orders, ["bad\0dir"]),
+                 (None, self.orders, [self.folder]), ("ORDERS_", None, [self.folder]), ("ORDERS_", "", [])]
+        for function, source, dirs in cases:
+            with self.subTest(function=function, source=source, dirs=dirs):
+                for _ in range(2):   # built, then from the cache
+                    with self.assertRaises(GlimberError):
+                        data_map.load_map(function, source, dirs)
+
+    def test_search_dirs_are_tried_in_order(self):
+        empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
+        try:
+            program_map = self.load(dirs=[empty, "", self.folder])
+            self.assertEqual(program_map.program_id, "ORDERS")
+        finally:
+            os.rmdir(empty)
+
+    def test_no_data_map(self):
+        cases = [
+            ("ORDERS_", (), "no orders.c in"),
+            ("ORDERS_", ("orders.c",), "no orders.c in"),
+            ("ORDERS_", ("orders.i",), "no orders.i beside orders.c"),
+            ("ORDERS_", ("orders.c.h",), "no orders.c.h beside orders.c"),
+            ("SHIPPING_0_", ("orders.c.l2.h",), "no orders.c.l2.h beside orders.c"),
+            ("PAYROLL_", (), "orders.c has no function PAYROLL_"),
+        ]
+        for function, removed, why in cases:
+            with self.subTest(function=function, removed=removed):
+                folder = tempfile.mkdtemp(prefix="glimber-data-map-")
+                try:
+                    for name in os.listdir(GENERATED):
+                        if name not in removed:
+                            shutil.copy(os.path.join(GENERATED, name), folder)
+                    dirs = [folder] if removed or function != "ORDERS_" else [os.path.join(folder, "gone")]
+                    with self.assertRaises(GlimberError) as raised:
+                        data_map.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
+                    message = str(raised.exception)
+                    program = "SHIPPING" if function.startswith("SHIPPING") else function.rstrip("_")
+                    self.assertTrue(message.startswith("glimber: no data map for %s: " % program), message)
+                    self.assertIn(why, message)
+                    self.assertTrue(message.endswith(
+                        "; compile with cobc -g and keep the generated files beside the program"), message)
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_map_is_kept_until_a_file_it_read_changes(self):
+        first = self.load()
+        self.assertIs(self.load(), first)
+        self.assertIs(self.load("ORDERS"), first)
+        path = os.path.join(self.folder, "orders.i")
+        text = read(path).replace("PIC X(40)", "PIC X(44)")
+        with open(path, "w", encoding="latin-1") as handle:
+            handle.write(text)
+        second = self.load()
+        self.assertIsNot(second, first)
+        self.assertEqual(data_map.find_items(second, "ORDER-LINE-IN")[0].size, 44)
+        self.assertIs(self.load(), second)
+        os.remove(path)
+        with self.assertRaises(GlimberError):
+            self.load()
+        shutil.copy(os.path.join(GENERATED, "orders.i"), path)
+        self.assertEqual(data_map.find_items(self.load(), "ORDER-LINE-IN")[0].size, 40)
+
+    def test_files_that_come_later_are_seen(self):
+        earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
+        try:
+            header = os.path.join(self.folder, "orders.c.h")
+            os.rename(header, header + ".away")
+            with self.assertRaises(GlimberError):
+                self.load(dirs=[earlier, self.folder])
+            os.rename(header + ".away", header)
+            self.assertEqual(self.load(dirs=[earlier, self.folder]).program_id, "ORDERS")
+            # A newer compile in a folder searched first wins.
+            for name in os.listdir(self.folder):
+                shutil.copy(os.path.join(self.folder, name), earlier)
+            path = os.path.join(earlier, "orders.i")
+            text = read(path).replace("PIC X(40)", "PIC X(48)")
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(text)
+            program_map = self.load(dirs=[earlier, self.folder])
+            self.assertEqual(data_map.find_items(program_map, "ORDER-LINE-IN")[0].size, 48)
+        finally:
+            shutil.rmtree(earlier)
+
+    def test_odd_files_give_a_map_or_a_glimber_error(self):
+        originals = {}
+        for name in os.listdir(GENERATED):
+            if name.startswith("orders"):
+                with open(os.path.join(GENERATED, name), "rb") as handle:
+                    originals[name] = handle.read()
+        damages = []
+        for name, data in originals.items():
+            for cut in range(0, len(data), max(1, len(data) // 40)):
+                damages.append((name, data[:cut]))
+            damages.append((name, bytes(range(256)) * 8))
+            damages.append((name, data.replace(b"b_", b"\xff\xfe_")))
+            damages.append((name, data.replace(b" ", b"\x00", 50)))
+        for name, data in damages:
+            for original, content in originals.items():
+                with open(os.path.join(self.folder, original), "wb") as handle:
+                    handle.write(data if original == name else content)
+            for function in ("ORDERS_", "SHIPPING_0_"):
+                try:
+                    program_map = self.load(function)
+                except GlimberError:
+                    continue
+                self.assertIsInstance(program_map, data_map.ProgramMap)
+
+
+SNIPPET = """\
+#line 1 "snippet.cbl"
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. FIRST-PROG.
+ ENVIRONMENT DIVISION.
+ CONFIGURATION SECTION.
+ SPECIAL-NAMES. DECIMAL-POINT IS COMMA.
+ DATA DIVISION.
+ WORKING-STORAGE SECTION.
+ 01 TEXTS.
+ 05 T-CODE PIC X(3).
+ 88 T-HIGH VALUE HIGH-VALUES.
+ 88 T-BLANK VALUE SPACES.
+ 88 T-ALL VALUE ALL "AB".
+ 88 T-HEX VALUE X"414243".
+ 88 T-ZERO VALUE ZERO.
+ 88 T-JOINED VALUE "A" & "BC".
+ 88 T-QUOTED VALUE 'It''s'.
+ 05 T-AFTER PIC X.
+ 66 T-BOTH RENAMES T-CODE THRU T-AFTER.
+ 01 NUMBERS.
+ 05 N-VAL PIC S9(3)V9.
+ 88 N-RANGE VALUES -1,5 THRU +2 7 THROUGH 9.
+ 88 N-ZERO VALUE ZEROES.
+ 05 N-EDIT PIC ZZ9,99.
+ 05 N-SHORT PIC X(2).
+ 05 N-LONG REDEFINES N-SHORT PIC X(5).
+ 05 N-NEXT PIC X.
+ 01 LAST-REC PIC X(2) VALUE "PROCEDURE DIVISION".
+ PROCEDURE DIVISION.
+ DISPLAY "END PROGRAM FIRST-PROG"
+ GOBACK
+ END PROGRAM FIRST-PROG.
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. "second".
+ DATA DIVISION.
+ LINKAGE SECTION.
+ 01 LK PIC X(4).
+ 01 LK2 PIC X(2).
+ PROCEDURE DIVISION USING LK
+ LK2.
+ GOBACK.
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. THIRD.
+ DATA DIVISION.
+ WORKING-STORAGE SECTION.
+ 01 T3 PIC X(7).
+ PROCEDURE DIVISION.
+ GOBACK
+ END PROGRAM THIRD.
+"""
+
+
+class LayoutFromSource(unittest.TestCase):
+    """Layout details read straight from preprocessed source text."""
+
+    def test_items(self):
+        programs = cobol_data.parse_programs(SNIPPET)
+        self.assertEqual([p.program_id for p in programs], ["FIRST-PROG", "second", "THIRD"])
+        cases = [
+            # program, name, offset, size, attr, condition
+            (0, "T-HIGH", 0, 3, ALNUM, ((b"\xff" * 3, b"\xff" * 3),)),
+            (0, "T-BLANK", 0, 3, ALNUM, ((b"   ", b"   "),)),
+            (0, "T-ALL", 0, 3, ALNUM, ((b"ABA", b"ABA"),)),
+            (0, "T-HEX", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
+            (0, "T-ZERO", 0, 3, ALNUM, ((b"000", b"000"),)),
+            (0, "T-JOINED", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
+            (0, "T-QUOTED", 0, 3, ALNUM, ((b"It's", b"It's"),)),
+            (0, "T-BOTH", 0, 4, ALNUM, None),
+            (0, "N-RANGE", 0, 4, attr(0x10, 4, 1, 0x01),
+             ((Decimal("-1.5"), Decimal(2)), (Decimal(7), Decimal(9)))),
+            (0, "N-ZERO", 0, 4, attr(0x10, 4, 1, 0x01), ((Decimal(0), Decimal(0)),)),
+            (0, "N-EDIT", 4, 6, attr(0x24, 5, 2, 0, (("Z", 2), ("9", 1), (",", 1), ("9", 2))), None),
+            (0, "N-LONG", 10, 5, ALNUM, None),
+            (0, "N-NEXT", 15, 1, ALNUM, None),
+            (0, "NUMBERS", 0, 16, GROUP, None),
+            (0, "LAST-REC", 0, 2, ALNUM, None),
+            (1, "LK", 0, 4, ALNUM, None),
+            (1, "LK2", 0, 2, ALNUM, None),
+            (2, "T3", 0, 7, ALNUM, None),
+        ]
+        for program, name, offset, size, want_attr, condition in cases:
+            with self.subTest(name=name):
+                [entry] = [e for e in programs[program].entries if e.name == name]
+                self.assertEqual((entry.offset, entry.size, entry.attr, entry.condition),
+                                 (offset, size, want_attr, condition))
+
+    def test_odd_text_never_raises(self):
+        for cut in range(0, len(SNIPPET), 7):
+            cobol_data.parse_programs(SNIPPET[:cut])
+        for text in ("", "\x00\xff" * 50, " 01 X PIC X(", " PROGRAM-ID.", " PROGRAM-ID. P. DATA DIVISION. "
+                     "WORKING-STORAGE SECTION. 05 A OCCURS. 88 B VALUE THRU. 66 C RENAMES. 01 D PIC 9(99999)."):
+            cobol_data.parse_programs(text)
+        [program] = cobol_data.parse_programs(
+            " PROGRAM-ID. P. DATA DIVISION. WORKING-STORAGE SECTION.\n"
+            " 01 HUGE PIC X(99999999999999999999). 88 FULL VALUE HIGH-VALUES.\n"
+            " 01 N PIC 9. 88 NOT-A-NUMBER VALUE 'NaN' 1.\n")
+        full = [e for e in program.entries if e.name == "FULL"][0]
+        self.assertLessEqual(len(full.condition[0][0]), 1 << 16)
+        self.assertEqual([e for e in program.entries if e.name == "NOT-A-NUMBER"][0].condition,
+                         ((Decimal(1), Decimal(1)),))

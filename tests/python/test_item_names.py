@@ -1,0 +1,135 @@
+"""Tests of how items are named and picked out: glimber-print's argument,
+subscript checks, qualification of duplicate names, table occurrences."""
+
+import unittest
+
+from glimber_gdb import GlimberError, item_names
+from glimber_gdb.data_map import DataItem, StorageRef
+
+USAGE = item_names.PRINT_USAGE
+
+
+def item(name, qualifiers=(), dimensions=(), offset=0, size=1):
+    return DataItem(name, tuple(qualifiers), 5, "working", StorageRef("b_8", False),
+                    offset, size, None, tuple(dimensions), None)
+
+
+class ParseReferenceTest(unittest.TestCase):
+    def test_references(self):
+        cases = [
+            ("ws-count", ("WS-COUNT", (), ())),
+            ("  WS-ELT(2)  ", ("WS-ELT", (), (2,))),
+            ("CELL (2, 3)", ("CELL", (), (2, 3))),
+            ("CELL(2 3)", ("CELL", (), (2, 3))),
+            ("AMOUNT OF PART IN Rec-A", ("AMOUNT", ("PART", "REC-A"), ())),
+            ("CELL OF GRID (1,2)", ("CELL", ("GRID",), (1, 2))),
+            ("CELL(1,2) OF GRID", ("CELL", ("GRID",), (1, 2))),
+            ("X(007)", ("X", (), (7,))),
+        ]
+        for argument, expected in cases:
+            with self.subTest(argument=argument):
+                self.assertEqual(item_names.parse_reference(argument), expected)
+
+    def test_errors(self):
+        cases = [
+            ("", USAGE),
+            ("   ", USAGE),
+            ("A B", USAGE),
+            ("A OF", USAGE),
+            ("A OF B C", USAGE),
+            ("(1)", USAGE),
+            ("A()", USAGE),
+            ("A(1", USAGE),
+            ("A)", USAGE),
+            ("A,", USAGE),
+            ("A(1)(2)", USAGE),
+            ("A(1) OF B(2)", USAGE),
+            ("A OF (1)", USAGE),
+            ("A(-1)", "glimber-print: a subscript must be a positive integer, not '-1'"),
+            ("A(X)", "glimber-print: a subscript must be a positive integer, not 'X'"),
+            ("A(1_0)", "glimber-print: a subscript must be a positive integer, not '1_0'"),
+            ("A(\u0661)", "glimber-print: a subscript must be a positive integer, not '\u0661'"),
+        ]
+        for argument, message in cases:
+            with self.subTest(argument=argument):
+                with self.assertRaises(GlimberError) as raised:
+                    item_names.parse_reference(argument)
+                self.assertEqual(str(raised.exception), message)
+
+
+class SubscriptTest(unittest.TestCase):
+    def test_checks(self):
+        plain = item("TOTAL")
+        one = item("ELT", dimensions=[(12, 3)])
+        two = item("CELL", dimensions=[(2, 3), (3, 1)])
+        cases = [
+            (plain, (), None),
+            (one, (), None),
+            (one, (12,), None),
+            (two, (2,), None),
+            (two, (2, 3), None),
+            (plain, (1,), "glimber-print: TOTAL takes no subscript, not 1"),
+            (one, (1, 1), "glimber-print: ELT takes 1 subscript, not 2"),
+            (two, (1, 1, 1), "glimber-print: CELL takes 2 subscripts, not 3"),
+            (one, (0,), "glimber-print: subscript 0 of ELT is out of range 1..12"),
+            (one, (13,), "glimber-print: subscript 13 of ELT is out of range 1..12"),
+            (two, (1, 4), "glimber-print: subscript 4 of CELL is out of range 1..3"),
+        ]
+        for target, subscripts, message in cases:
+            with self.subTest(name=target.name, subscripts=subscripts):
+                if message is None:
+                    item_names.check_subscripts(target, subscripts)
+                else:
+                    with self.assertRaises(GlimberError) as raised:
+                        item_names.check_subscripts(target, subscripts)
+                    self.assertEqual(str(raised.exception), message)
+
+
+class OccurrencesTest(unittest.TestCase):
+    def test_offsets_and_labels(self):
+        one = item("ELT", dimensions=[(12, 3)], offset=4, size=3)
+        two = item("CELL", dimensions=[(2, 10), (3, 2)], offset=1, size=2)
+        cases = [
+            (item("TOTAL", offset=7), (), [7], 1, "TOTAL"),
+            (one, (), [4 + 3 * i for i in range(10)], 12, "ELT(1..12)"),
+            (one, (12,), [4 + 33], 1, "ELT(12)"),
+            # Row by row, the last subscript fastest.
+            (two, (), [1, 3, 5, 11, 13, 15], 6, "CELL(1..2, 1..3)"),
+            (two, (2,), [11, 13, 15], 3, "CELL(2, 1..3)"),
+            (two, (2, 3), [15], 1, "CELL(2, 3)"),
+            (item("BIG", dimensions=[(3, 40), (5, 8)]), (), [0, 8, 16, 24, 32, 40, 48, 56, 64, 72], 15,
+             "BIG(1..3, 1..5)"),
+        ]
+        for target, subscripts, offsets, total, text in cases:
+            with self.subTest(label=text):
+                self.assertEqual(item_names.occurrences(target, subscripts), (offsets, total))
+                self.assertEqual(item_names.label(target, (), subscripts), text)
+
+    def test_label_with_qualifiers(self):
+        self.assertEqual(item_names.label(item("CELL", dimensions=[(2, 1)]), ("GRID", "REC"), (1,)),
+                         "CELL(1) OF GRID OF REC")
+
+
+class ShortestQualifiersTest(unittest.TestCase):
+    def test_cases(self):
+        a_g_x = item("X", ["G", "A"])
+        b_g_x = item("X", ["G", "B"])
+        a_h_x = item("X", ["H", "A"])
+        a_x = item("X", ["A"])
+        lone = item("X", ["R"])
+        cases = [
+            ("one item needs none", lone, [lone], ()),
+            ("the record tells them apart", a_g_x, [a_g_x, b_g_x], ("A",)),
+            ("the other record", b_g_x, [a_g_x, b_g_x], ("B",)),
+            ("the group when the record does not", a_g_x, [a_g_x, a_h_x], ("G",)),
+            ("both when neither alone does", a_g_x, [a_g_x, b_g_x, a_h_x], ("G", "A")),
+            ("all when nothing does", a_x, [a_x, a_g_x], ("A",)),
+            ("a copy of the same path", a_g_x, [a_g_x, item("X", ["G", "A"])], ("G", "A")),
+        ]
+        for why, target, rivals, expected in cases:
+            with self.subTest(why):
+                self.assertEqual(item_names.shortest_qualifiers(target, rivals), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
