@@ -36,5 +36,5 @@ run() {
 }
 
 run scan_line_fuzz 400000 17000
-run run_fuzz 15000 4096
+run run_fuzz 300000 4096
 echo "fuzz/run.sh: no crashes"

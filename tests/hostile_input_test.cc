@@ -1,16 +1,29 @@
 // Files no COBOL compiler would accept, handed to the tool as its caller would:
 // the reply must still be exact, and nothing may reach standard error.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "run_tool.h"
+
+// AddressSanitizer and its kin reserve terabytes of address space at start-up,
+// so a tool built with them cannot start under an address space limit at all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GLIMBER_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define GLIMBER_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
 
 namespace {
 
@@ -266,6 +279,128 @@ TEST_F(HostileInput, FilesThatCannotBeReadAsSource) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, "");
     }
+}
+
+// CPU time a run may use before the system stops it: far beyond what any run
+// here needs, so a tool that reads without end fails the test instead of hanging it.
+constexpr rlim_t cpu_seconds_allowed = 5;
+
+struct device_case {
+    const char* file;
+    const char* line_number;
+    const char* range;
+};
+
+// These devices can be read at any position and never run out of bytes.
+TEST_F(HostileInput, DevicesAnswerAsEmptyFiles) {
+    const device_case cases[] = {
+        {"/dev/zero", "1", "1"},
+        {"/dev/zero", "0", "1"},
+        {"/dev/zero", "2147483647", "2147483647"},
+        {"/dev/zero", "-1", "2147483647"},
+        {"/dev/full", "3", "2"},
+        {"/dev/urandom", "1", "2147483647"},
+        {"/dev/urandom", "0", "2147483647"},
+        {"/dev/null", "2147483647", "2147483647"},
+    };
+    tool_options options;
+    options.limits = {{RLIMIT_CPU, cpu_seconds_allowed}};
+    for (const device_case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.line_number + " " + c.range);
+        const tool_result result = run_tool({c.file, c.line_number, c.range}, options);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, "\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct limited_case {
+    const char* label;
+    std::vector<std::string> arguments;
+    tool_limit limit;
+    bool reply_to_file;  // standard output is a file rather than a pipe
+    int status;
+    std::string out;  // what reached standard output
+};
+
+void expect_limited_runs(const std::vector<limited_case>& cases, const std::string& reply_file) {
+    for (const limited_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        tool_options options;
+        options.limits = {c.limit};
+        if (c.reply_to_file) {
+            write_file(reply_file, "");
+            options.stdout_path = reply_file;
+        }
+        const tool_result result = run_tool(c.arguments, options);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(c.reply_to_file ? read_file(reply_file) : result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+// A reply that cannot be written whole is a failed run, not a death by SIGXFSZ.
+TEST_F(HostileInput, OutputOverTheFileSizeLimit) {
+    const std::string file = write("three_names", "ALPHA-NAME BETA-NAME GAMMA-NAME\n");
+    const std::string reply = "ALPHA-NAME BETA-NAME GAMMA-NAME \n";
+    const std::vector<limited_case> cases = {
+        {"no room for the reply", {file, "1", "3"}, {RLIMIT_FSIZE, 0}, true, 1, ""},
+        {"no room for an empty reply", {file, "-1", "3"}, {RLIMIT_FSIZE, 0}, true, 1, ""},
+        {"no room for the version line", {"--version"}, {RLIMIT_FSIZE, 0}, true, 1, ""},
+        {"room for part of the reply", {file, "1", "3"}, {RLIMIT_FSIZE, 10}, true, 1, reply.substr(0, 10)},
+        {"room for the reply", {file, "1", "3"}, {RLIMIT_FSIZE, reply.size()}, true, 0, reply},
+    };
+    expect_limited_runs(cases, path("reply.txt"));
+}
+
+// Enough for any ordinary run of the tool, static or not, and far less than
+// the names below take however they are held.
+constexpr rlim_t address_space_allowed = 16 << 20;
+
+TEST_F(HostileInput, OutOfMemory) {
+#ifdef GLIMBER_RESERVES_ADDRESS_SPACE
+    GTEST_SKIP() << "built with a sanitizer that cannot start under an address space limit";
+#endif
+    // A million distinct names of 24 bytes each, one to a line.
+    std::string names;
+    for (int i = 0; i < 1000000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "MEMORY-NAME-%012d\n", i);
+        names += line;
+    }
+    const std::string many = write("many_names", names);
+    const std::string one = write("one_name", "ONLY-NAME\n");
+    const std::vector<limited_case> cases = {
+        {"one name", {one, "1", "2147483647"}, {RLIMIT_AS, address_space_allowed}, false, 0, "ONLY-NAME \n"},
+        {"too many names", {many, "1", "2147483647"}, {RLIMIT_AS, address_space_allowed}, false, 1, ""},
+    };
+    expect_limited_runs(cases, path("reply.txt"));
+}
+
+// The caller made its pipe non-blocking and reads nothing until the tool has
+// filled it: the tool must wait for room rather than give up on the rest.
+TEST_F(HostileInput, NonBlockingOutputReadSlowly) {
+    std::string contents;
+    std::string reply;
+    for (int i = 0; i < 50000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SLOW-NAME-%06d", i);
+        contents += std::string(name) + "\n";
+        reply += std::string(name) + " ";
+    }
+    reply += "\n";
+    tool_options options;
+    options.slow_nonblocking_stdout = true;
+    const tool_result result = run_tool({write("slow_names", contents), "1", "2147483647"}, options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.size(), reply.size());
+    EXPECT_TRUE(result.out == reply) << "the reply differs from the names in the file";
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -2,17 +2,23 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace {
+
+// Exit status of a child that could not become the tool.
+constexpr int child_failed_status = 127;
 
 void check(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(what);
@@ -41,23 +47,45 @@ void drain(int out_fd, int err_fd, tool_result& result) {
     }
 }
 
+// Waits, without reading its output, until the tool no longer runs: it sleeps
+// (waiting for a full output to drain) or has exited and awaits its parent.
+void wait_until_stopped(pid_t pid) {
+    const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+    for (;;) {
+        std::ifstream stat(stat_path);
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t name_end = text.rfind(')');
+        check(name_end != std::string::npos && name_end + 2 < text.size(), "read /proc/PID/stat");
+        const char state = text[name_end + 2];
+        if (state == 'S' || state == 'Z') return;
+        const struct timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
 tool_result run_tool(const std::vector<std::string>& arguments, const std::string& stdout_path) {
+    tool_options options;
+    options.stdout_path = stdout_path;
+    return run_tool(arguments, options);
+}
+
+tool_result run_tool(const std::vector<std::string>& arguments, const tool_options& options) {
     int out_pipe[2] = {-1, -1};
     int err_pipe[2];
     check(pipe2(err_pipe, O_CLOEXEC) == 0, "pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdout_path == "-") {
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    } else if (!stdout_path.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(), O_WRONLY, 0);
-    } else {
+    int out_file = -1;
+    if (options.stdout_path.empty()) {
         check(pipe2(out_pipe, O_CLOEXEC) == 0, "pipe");
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+        if (options.slow_nonblocking_stdout) {
+            check(fcntl(out_pipe[1], F_SETPIPE_SZ, 4096) >= 0, "F_SETPIPE_SZ");
+            check(fcntl(out_pipe[1], F_SETFL, fcntl(out_pipe[1], F_GETFL) | O_NONBLOCK) == 0, "O_NONBLOCK");
+        }
+    } else if (options.stdout_path != "-") {
+        out_file = open(options.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
+        check(out_file >= 0, "open stdout_path");
     }
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
 
     std::vector<char*> argv;
     const std::string program = GLIMBER_RW_PATH;
@@ -65,18 +93,33 @@ tool_result run_tool(const std::vector<std::string>& arguments, const std::strin
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    pid_t pid;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Between fork and exec only async-signal-safe calls; the tests run on one thread.
+    const pid_t pid = fork();
+    check(pid >= 0, "fork");
+    if (pid == 0) {
+        const int out = out_pipe[1] >= 0 ? out_pipe[1] : out_file;
+        bool ready = out >= 0 ? dup2(out, STDOUT_FILENO) == STDOUT_FILENO : close(STDOUT_FILENO) == 0;
+        ready = ready && dup2(err_pipe[1], STDERR_FILENO) == STDERR_FILENO;
+        // The tool starts with the default actions, whatever the test runner ignores.
+        ready = ready && signal(SIGPIPE, SIG_DFL) != SIG_ERR && signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
+        for (const tool_limit& limit : options.limits) {
+            const struct rlimit value = {limit.value, limit.value};
+            ready = ready && setrlimit(limit.resource, &value) == 0;
+        }
+        if (ready) execve(program.c_str(), argv.data(), environ);
+        _exit(child_failed_status);
+    }
     if (out_pipe[1] >= 0) close(out_pipe[1]);
+    if (out_file >= 0) close(out_file);
     close(err_pipe[1]);
-    check(spawned == 0, "posix_spawn");
 
+    if (options.slow_nonblocking_stdout) wait_until_stopped(pid);
     tool_result result;
     drain(out_pipe[0], err_pipe[0], result);
     int wait_status = 0;
     check(waitpid(pid, &wait_status, 0) == pid, "waitpid");
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    check(result.status != child_failed_status, "the tool could not be started");
     return result;
 }
 

@@ -2,6 +2,8 @@
 #ifndef GLIMBER_TESTS_RUN_TOOL_H
 #define GLIMBER_TESTS_RUN_TOOL_H
 
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -11,10 +13,27 @@ struct tool_result {
     int status = -1;  // the exit status, or -1 if it did not exit normally
 };
 
+struct tool_limit {
+    int resource;  // an RLIMIT_ constant
+    rlim_t value;  // both the soft and the hard limit
+};
+
+struct tool_options {
+    // Opened for writing as standard output instead of a pipe; "-" closes it.
+    std::string stdout_path;
+    // Set in the tool's process before it starts, as `ulimit` would.
+    std::vector<tool_limit> limits;
+    // Standard output is a pipe of one page in non-blocking mode, and nothing
+    // is read from it until the tool has stopped running: it has filled the
+    // pipe and waits, or it has exited.
+    bool slow_nonblocking_stdout = false;
+};
+
 // Runs the tool with `arguments` (not including the program name).
 // `stdout_path`, when given, is opened for writing as its standard output
 // instead of a pipe, and "-" closes standard output.
 tool_result run_tool(const std::vector<std::string>& arguments, const std::string& stdout_path = "");
+tool_result run_tool(const std::vector<std::string>& arguments, const tool_options& options);
 
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);
