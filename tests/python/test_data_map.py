@@ -22,7 +22,7 @@ FIELD_LINE = re.compile(
     r"^static (?:const )?cob_field\s+(f_[0-9]+)\s*=\s*\{([0-9]+), (NULL|b_[0-9]+(?: \+ [0-9]+)?), "
     r"&a_([0-9]+)\};\s*/\* (.*) \*/", re.M)
 # Where the code points a field of LINKAGE or LOCAL-STORAGE before using it.
-SET_DATA = re.compile(r"COB_SET_DATA \((f_[0-9]+), (?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)\)")
+SET_DATA = re.compile(r"COB_SET_DATA \((f_[0-9]+), (b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 ATTR_LINE = re.compile(
     r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-f]+),\s*(-?[0-9]+),\s*(-?[0-9]+),"
     r"\s*(0x[0-9a-f]+),\s*(NULL|p_[0-9]+)\};", re.M)
@@ -93,7 +93,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             attrs = self.generated_attrs(folder, stem)
             programs = self.computed(folder, stem)
             pointed = {field: sum(int(n) for n in re.findall(r"[0-9]+", terms))
-                       for field, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
+                       for field, _symbol, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
             for header, program in zip(self.headers(folder, stem), programs):
                 entries = {}
                 for entry in program.entries:
@@ -124,16 +124,24 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             stem = source[:-4]
             c_text = read(os.path.join(self.top, folder, stem + ".c"))
             functions = re.findall(r"^/\* PROGRAM-ID '.*' \*/$(?:\n.*)*?\n([A-Za-z_][A-Za-z0-9_]*) \(", c_text, re.M)
+            pointed = {field: (symbol, sum(int(n) for n in re.findall(r"[0-9]+", terms)))
+                       for field, symbol, terms in SET_DATA.findall(c_text)}
             for header, function in zip(self.headers(folder, stem), functions):
                 program_map = data_map.load_map(function, os.path.join(self.top, folder, source),
                                                 [os.path.join(self.top, folder)])
-                for _field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
-                    if base == "NULL" or name.endswith(" Record") or name == "RETURN-CODE":
+                for field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
+                    if name.endswith(" Record") or name == "RETURN-CODE":
                         continue
-                    symbol, _, offset = base.partition(" + ")
+                    if base == "NULL":
+                        if field not in pointed:
+                            continue
+                        symbol, offset = pointed[field]
+                    else:
+                        symbol, _, offset = base.partition(" + ")
+                        offset = int(offset or 0)
                     with self.subTest(folder=folder, function=function, field=name):
                         places = [(i.storage.symbol, i.offset, i.size) for i in data_map.find_items(program_map, name)]
-                        self.assertIn((symbol, int(offset or 0), int(size)), places)
+                        self.assertIn((symbol, offset, int(size)), places)
                         checked += 1
         self.assertGreater(checked, 300)
 
