@@ -57,6 +57,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
         ("mf", "usages.cbl", ["-x", "-std=mf"]),
         ("acu", "usages.cbl", ["-x", "-std=acu"]),
         ("notrunc", "usages.cbl", ["-x", "-fno-binary-truncate", "-fbinary-size=2-4-8"]),
+        ("debug", "tables.cbl", ["-x", "-debug"]),
     ]
 
     @classmethod
@@ -147,10 +148,10 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
 
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
-        for stem in ("tables", "calls"):
-            attrs = self.generated_attrs(stem, stem)
-            program = self.computed(stem, stem)[0]
-            text = read(os.path.join(self.top, stem, stem + ".c"))
+        for folder, stem in (("tables", "tables"), ("calls", "calls"), ("debug", "tables")):
+            attrs = self.generated_attrs(folder, stem)
+            program = self.computed(folder, stem)[0]
+            text = read(os.path.join(self.top, folder, stem + ".c"))
             for match in re.finditer(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)", text):
                 base = re.fullmatch(r"(?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)",
                                     match.group(2))
@@ -160,7 +161,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 size = int(match.group(1))
                 in_tables = [e for e in program.entries
                              if e.dimensions and e.offset == offset and e.size == size and e.level != 88]
-                with self.subTest(program=stem, field=match.group(0)):
+                with self.subTest(folder=folder, field=match.group(0)):
                     self.assertTrue(in_tables, "no table item at %d size %d" % (offset, size))
                     wanted = attrs[match.group(3)]
                     self.assertIn(wanted, [tuple(e.attr[:4]) + (e.attr.pic is not None,) for e in in_tables])
