@@ -744,7 +744,7 @@ def pic_runs(pic):
             if close < 0:
                 break
             count = pic[i + 1:close]
-            if runs and count.isdigit():
+            if runs and re.fullmatch(r"[0-9]+", count):
                 symbol, have = runs[-1]
                 runs[-1] = (symbol, have + min(int(count), MAX_REPEAT) - 1)
             i = close + 1
