@@ -3,9 +3,9 @@
 cobc -g keeps <stem>.i: the source after COPY and REPLACING, with comments and
 sequence areas gone, continuation lines joined and `#line` markers naming the
 files. This module reads the data entries of every program in it and computes
-what cobc 3.1 computes for each item with its default configuration: offset in
-its record, size, and the cob_field_attr of the item (type, digits, scale,
-flags, picture). The generated C says the same for the fields the procedure
+what cobc 3.1 computes for each item (under the -std dialect and binary options
+the program was compiled with): offset in its record, size, and the
+cob_field_attr of the item (type, digits, scale, flags, picture). The generated C says the same for the fields the procedure
 code uses; `data_map` prefers those, this fills in every other item.
 
 Nothing here raises for odd input: an entry it cannot read is laid out as
@@ -676,6 +676,14 @@ def _size(entry, start, rules):
             size += _size(child, offset, rules) * (child.occurs or 1)
         if child.name is not None:
             by_name[child.name] = child
+    if entry.occurs is not None and rules.sync:
+        # Each occurrence of a table with SYNC items is a whole number of
+        # their alignment; cobc puts the slack before the last item.
+        align = max([_sync_align(c, rules) for c in entry.children if c.sync and not c.children] or [1])
+        if size % align:
+            pad = align - size % align
+            size += pad
+            _shift(entry.children[-1], pad)
     entry.size = size
     entry.attr = GROUP_ATTR
     entry.kind = "group"
@@ -736,7 +744,7 @@ def pic_runs(pic):
             if close < 0:
                 break
             count = pic[i + 1:close]
-            if runs and count.isdigit():
+            if runs and re.fullmatch(r"[0-9]+", count):
                 symbol, have = runs[-1]
                 runs[-1] = (symbol, have + min(int(count), MAX_REPEAT) - 1)
             i = close + 1

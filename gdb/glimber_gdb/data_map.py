@@ -416,12 +416,16 @@ def _record_storage(source, facts, params):
         elif section == "local":
             ref = StorageRef(LOCAL_STORAGE_SYMBOL, True)
         elif section == "file":
-            symbol = None
-            if record.fd_name is not None:
-                symbol = facts.arrays.get(record.fd_name + " RECORD", [None])[0]
-            if symbol is None and record.name is not None:
+            # All records of a file share its record area; an EXTERNAL
+            # file's area is found at run time, through a pointer.
+            area = (record.fd_name or "") + " RECORD"
+            if area in facts.arrays:
+                ref = StorageRef(facts.arrays[area][0], False)
+            elif area in facts.pointers:
+                ref = StorageRef(facts.pointers[area][0], True)
+            elif record.name is not None:
                 symbol = take(facts.arrays, record.name)
-            ref = StorageRef(symbol, False) if symbol else None
+                ref = StorageRef(symbol, False) if symbol else None
         elif record.name is None:
             unnamed.append(record)
         else:

@@ -22,7 +22,7 @@ FIELD_LINE = re.compile(
     r"^static (?:const )?cob_field\s+(f_[0-9]+)\s*=\s*\{([0-9]+), (NULL|b_[0-9]+(?: \+ [0-9]+)?), "
     r"&a_([0-9]+)\};\s*/\* (.*) \*/", re.M)
 # Where the code points a field of LINKAGE or LOCAL-STORAGE before using it.
-SET_DATA = re.compile(r"COB_SET_DATA \((f_[0-9]+), (?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)\)")
+SET_DATA = re.compile(r"COB_SET_DATA \((f_[0-9]+), (b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 ATTR_LINE = re.compile(
     r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-f]+),\s*(-?[0-9]+),\s*(-?[0-9]+),"
     r"\s*(0x[0-9a-f]+),\s*(NULL|p_[0-9]+)\};", re.M)
@@ -57,6 +57,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
         ("mf", "usages.cbl", ["-x", "-std=mf"]),
         ("acu", "usages.cbl", ["-x", "-std=acu"]),
         ("notrunc", "usages.cbl", ["-x", "-fno-binary-truncate", "-fbinary-size=2-4-8"]),
+        ("debug", "tables.cbl", ["-x", "-debug"]),
     ]
 
     @classmethod
@@ -93,7 +94,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             attrs = self.generated_attrs(folder, stem)
             programs = self.computed(folder, stem)
             pointed = {field: sum(int(n) for n in re.findall(r"[0-9]+", terms))
-                       for field, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
+                       for field, _symbol, terms in SET_DATA.findall(read(os.path.join(self.top, folder, stem + ".c")))}
             for header, program in zip(self.headers(folder, stem), programs):
                 entries = {}
                 for entry in program.entries:
@@ -124,25 +125,33 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             stem = source[:-4]
             c_text = read(os.path.join(self.top, folder, stem + ".c"))
             functions = re.findall(r"^/\* PROGRAM-ID '.*' \*/$(?:\n.*)*?\n([A-Za-z_][A-Za-z0-9_]*) \(", c_text, re.M)
+            pointed = {field: (symbol, sum(int(n) for n in re.findall(r"[0-9]+", terms)))
+                       for field, symbol, terms in SET_DATA.findall(c_text)}
             for header, function in zip(self.headers(folder, stem), functions):
                 program_map = data_map.load_map(function, os.path.join(self.top, folder, source),
                                                 [os.path.join(self.top, folder)])
-                for _field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
-                    if base == "NULL" or name.endswith(" Record") or name == "RETURN-CODE":
+                for field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
+                    if name.endswith(" Record") or name == "RETURN-CODE":
                         continue
-                    symbol, _, offset = base.partition(" + ")
+                    if base == "NULL":
+                        if field not in pointed:
+                            continue
+                        symbol, offset = pointed[field]
+                    else:
+                        symbol, _, offset = base.partition(" + ")
+                        offset = int(offset or 0)
                     with self.subTest(folder=folder, function=function, field=name):
                         places = [(i.storage.symbol, i.offset, i.size) for i in data_map.find_items(program_map, name)]
-                        self.assertIn((symbol, int(offset or 0), int(size)), places)
+                        self.assertIn((symbol, offset, int(size)), places)
                         checked += 1
         self.assertGreater(checked, 300)
 
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
-        for stem in ("tables", "calls"):
-            attrs = self.generated_attrs(stem, stem)
-            program = self.computed(stem, stem)[0]
-            text = read(os.path.join(self.top, stem, stem + ".c"))
+        for folder, stem in (("tables", "tables"), ("calls", "calls"), ("debug", "tables")):
+            attrs = self.generated_attrs(folder, stem)
+            program = self.computed(folder, stem)[0]
+            text = read(os.path.join(self.top, folder, stem + ".c"))
             for match in re.finditer(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)", text):
                 base = re.fullmatch(r"(?:b_[0-9]+|cob_local_ptr)((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)",
                                     match.group(2))
@@ -152,7 +161,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 size = int(match.group(1))
                 in_tables = [e for e in program.entries
                              if e.dimensions and e.offset == offset and e.size == size and e.level != 88]
-                with self.subTest(program=stem, field=match.group(0)):
+                with self.subTest(folder=folder, field=match.group(0)):
                     self.assertTrue(in_tables, "no table item at %d size %d" % (offset, size))
                     wanted = attrs[match.group(3)]
                     self.assertIn(wanted, [tuple(e.attr[:4]) + (e.attr.pic is not None,) for e in in_tables])

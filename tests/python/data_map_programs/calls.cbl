@@ -5,6 +5,8 @@
        FILE-CONTROL.
            SELECT ACCT-FILE ASSIGN TO "acct.dat"
                ORGANIZATION IS LINE SEQUENTIAL.
+           SELECT SHARED-FILE ASSIGN TO "shared.dat"
+               ORGANIZATION IS LINE SEQUENTIAL.
        DATA DIVISION.
        FILE SECTION.
        FD  ACCT-FILE.
@@ -12,11 +14,18 @@
            05  FILE-KEY         PIC X(6).
            05  FILE-AMOUNT      PIC S9(7)V99.
        01  FILE-REC-SHORT       PIC X(8).
+       FD  SHARED-FILE IS EXTERNAL.
+       01  SHARED-REC.
+           05  SHARED-KEY       PIC X(4).
+           05  SHARED-COUNT     PIC 9(5).
        WORKING-STORAGE SECTION.
        COPY acct.
        01  WS-STATUS            PIC X(2) GLOBAL.
            88  STATUS-OK        VALUE "00".
            88  STATUS-BAD       VALUES "10" THRU "99", SPACES.
+       01  EXT-AREA EXTERNAL.
+           05  EXT-TOTAL        PIC S9(7) COMP-3.
+           05  EXT-NAME         PIC X(6).
        LOCAL-STORAGE SECTION.
        01  LS-COUNT             PIC 9(4) VALUE 0.
        01  LS-WORK.
@@ -40,6 +49,7 @@
            DISPLAY LS-COUNT LS-WORK-A LS-WORK-N LS-WORK-T(2) LS-WORK
            DISPLAY ACCT-ID ACCT-NAME ACCT-BAL WS-STATUS
            DISPLAY FILE-KEY FILE-AMOUNT FILE-REC-SHORT
+           DISPLAY SHARED-KEY SHARED-COUNT EXT-TOTAL EXT-NAME
            IF ACCT-EMPTY OR ACCT-SMALL OR STATUS-OK OR STATUS-BAD
                DISPLAY "COND"
            END-IF

@@ -33,6 +33,13 @@
                10  OV-LOW       PIC 9(4).
            05  OV-NUM REDEFINES OV-WHOLE PIC S9(7)V9.
            05  OV-AFTER         PIC X(2).
+       01  SYNCED-TABLE.
+           05  ST-ROW OCCURS 3.
+               10  ST-A         PIC X(3).
+               10  ST-B         PIC S9(4) COMP SYNC.
+               10  ST-C         PIC S9(9) COMP SYNC.
+               10  ST-D         PIC X.
+           05  ST-AFTER         PIC X.
        01  REN-REC.
            05  REN-A            PIC X(2).
            05  REN-B            PIC S9(3) COMP-3.
@@ -51,7 +58,8 @@
            DISPLAY CELL-VAL(SUB-I, SUB-J) CELL-TAG(SUB-I, SUB-J)
            DISPLAY ODO-HEAD ODO-ITEM(SUB-I) ODO-TABLE
            DISPLAY OV-WHOLE OV-PARTS OV-HIGH OV-LOW OV-NUM OV-AFTER
-           DISPLAY REN-AB REN-ONLY-B REN-ONLY-D
+           DISPLAY REN-AB REN-ONLY-B REN-ONLY-D ST-AFTER
+           DISPLAY ST-A(SUB-I) ST-B(SUB-I) ST-C(SUB-I) ST-D(SUB-I)
            SET MONTH-IX TO 2
            DISPLAY MONTH-NAME(MONTH-IX)
            STOP RUN.
