@@ -48,7 +48,7 @@
            05  GRID-ROW        OCCURS 2.
                10  GRID-CELL   PIC S9 OCCURS 3.
        01  FLAGS.
-           05  FLAG-ENTRY      PIC X OCCURS 3.
+           05  FLAG-ENTRY      PIC X OCCURS 3 INDEXED BY FLAG-IX.
                88  FLAG-ON     VALUE "Y".
        01  I                   PIC 99.
        01  J                   PIC 9.
@@ -118,8 +118,8 @@
                IF FLAG-ON(I) DISPLAY "FLAG-ON(" I ")=true"
                ELSE DISPLAY "FLAG-ON(" I ")=false" END-IF
            END-PERFORM
-           DISPLAY "I=" I
-           DISPLAY "J=" J
+           DISPLAY "I=" I DISPLAY "J=" J
+           SET FLAG-IX TO 3 DISPLAY "FLAG-IX=" FLAG-IX
            DISPLAY "STEP-COUNT=" STEP-COUNT
            DISPLAY "MONTH-DATA=" MONTH-DATA
            DISPLAY "MONTH-TABLE=" MONTH-TABLE
