@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Times the glimber commands inside GDB on bench/gdb_bench.cbl, compiled with
-# cobc -g: STOPS stops at breakpoints in a loop, with no glimber, with
-# `glimber -names` at every stop (through a stop handler, as glimber-auto does),
-# with the reply cache turned off, and with values at every stop where the
-# commands have them; then, at one stop, the cost of starting /bin/true from
-# GDB's Python against a question about a new line and one asked before.
+# cobc -g. First STOPS stops at breakpoints in a loop: with no glimber, with
+# only GDB's own look-up of the frame's line (its share of any command), with
+# `glimber -names` at every stop (through a stop handler, as glimber-auto
+# does; the first stop at each line after a start is a new question), with the
+# reply cache off, and with values at every stop where the commands have them.
+# Then, at one stop, the cost of starting /bin/true from GDB's Python against
+# a question about a new line and one asked before.
 #   bash bench/gdb_bench.sh [path-to-glimber-rw [path-to-glimber.py]]
 # STOPS (default 200) stops make one timing of a mode, ROUNDS (default 3)
 # timings of each mode, in turn; CALLS (default 100) calls make one timing of a
@@ -93,7 +95,12 @@ def no_cache_names():
     quiet(names_command)
 
 
+def where():
+    gdb.selected_frame().find_sal().symtab.fullname()
+
+
 modes = [("no glimber", None),
+         ("GDB's frame and line only", where),
          ("%s at every stop" % names_command.split(" %d" % RANGE)[0], lambda: quiet(names_command))]
 if has_cache:
     modes.append(("the same, reply cache off", no_cache_names))
@@ -114,9 +121,9 @@ for _ in range(ROUNDS):
 print("per stop, median of %d runs of %d stops (breakpoints on %d lines of a loop):"
       % (ROUNDS, STOPS, len(LINES)))
 base = statistics.median(per_stop["no glimber"])
-for name, _ in modes:
+for name, on_stop in modes:
     value = statistics.median(per_stop[name])
-    extra = "" if name == "no glimber" else "  (+%.3f ms, %.2fx)" % (value - base, value / base)
+    extra = "" if on_stop is None else "  (+%.3f ms, %.2fx)" % (value - base, value / base)
     print("  %-40s %8.3f ms%s" % (name, value, extra))
 
 # Single calls at one stop.
