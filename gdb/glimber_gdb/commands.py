@@ -137,9 +137,15 @@ def _report(range_, previous=None):
     return lines, seen, None
 
 
+def _printable(text):
+    """`text` with the undecodable bytes of a path (kept as surrogates) as \\xHH,
+    which gdb would otherwise refuse to print."""
+    return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
+
+
 def _write(lines):
     if lines:
-        gdb.write("\n".join(lines) + "\n")
+        gdb.write(_printable("\n".join(lines) + "\n"))
 
 
 def _guarded(invoke):
@@ -148,10 +154,8 @@ def _guarded(invoke):
     def guarded(self, argument, from_tty):
         try:
             return invoke(self, argument, from_tty)
-        except gdb.GdbError:
-            raise
-        except (GlimberError, _NotCobol) as error:
-            raise gdb.GdbError(str(error)) from None
+        except (gdb.GdbError, GlimberError, _NotCobol) as error:
+            raise gdb.GdbError(_printable(str(error))) from None
         except Exception as error:
             raise gdb.GdbError("%s: internal error: %s: %s" % (self._name, type(error).__name__, error)) from None
     return guarded
@@ -236,7 +240,7 @@ other stops); a value that changed since the previous such stop ends with
             if sal.symtab is None or not _in_cobol(frame, sal):
                 return
             self.cobol_stops += 1
-        except Exception:
+        except (Exception, KeyboardInterrupt):
             return
         if not self.enabled:
             return
@@ -245,10 +249,13 @@ other stops); a value that changed since the previous such stop ends with
             lines, seen, message = _report(self.range, previous)
         except _NotCobol:
             return
+        except KeyboardInterrupt:
+            gdb.write("glimber: interrupted\n")
+            return
         except Exception as error:
             if not isinstance(error, (gdb.GdbError, GlimberError)):
                 error = "glimber: internal error: %s: %s" % (type(error).__name__, error)
-            gdb.write("%s\n" % error)
+            gdb.write(_printable("%s\n" % error))
             return
         self.remember(seen)
         _write(lines + ([message] if message else []))

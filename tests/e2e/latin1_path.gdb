@@ -1,13 +1,11 @@
 # Run in a folder whose name is not UTF-8.
 python import os
-# Names only, whether or not `glimber` also shows values.
-python gdb.execute("alias glimber-names = glimber" + (" -names" if "-names" in gdb.execute("help glimber", to_string=True) else ""))
 break fixed_form.cbl:14
 python gdb.Breakpoint("fixed_form.cbl:15").silent = True
 run > program.out
 echo <<<\n
-glimber-names 2
+glimber -names 2
 continue
-glimber-names 1
+glimber -names 1
 python print("folder name ends in 0xFF:", os.fsencode(os.getcwd()).endswith(b"\xff"))
 echo >>>\n
