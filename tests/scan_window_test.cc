@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/line_reader.h"
+#include "driver/report.h"
 #include "temp_dir_test.h"
 
 namespace {
@@ -76,7 +77,7 @@ void expect_same_windows(const std::string& path, const std::string& bytes, std:
                          int target_step = 1) {
     const std::int32_t lines = count_lines(bytes);
     auto expect_same = [&](std::int32_t target, std::int32_t range) {
-        ASSERT_EQ(tool_window(path, target, range), model_window(path, target, range))
+        ASSERT_EQ(format_reply(tool_window(path, target, range)), format_reply(model_window(path, target, range)))
             << path << " line " << target << " range " << range << " of " << lines;
     };
     for (std::int32_t target = first_target; target <= lines + 1; target += target_step) {

@@ -44,5 +44,5 @@ int main(int argc, char** argv) {
     name_set names;
     scan_window(fd, line_number, range, names);
     close(fd);
-    return write_output(format_reply(names)) ? 0 : 1;
+    return write_reply(names) ? 0 : 1;
 }

@@ -54,8 +54,7 @@ void add_candidate(name_set& names, std::string_view token) {
     if (token.empty() || !has_letter(token)) return;
     if (is_joiner(token.front()) || is_joiner(token.back())) return;
     if (is_reserved_word(token)) return;
-    auto at = names.lower_bound(token);
-    if (at == names.end() || *at != token) names.emplace_hint(at, token);
+    insert_name(names, token);
 }
 
 static bool is_blank(const char* line) {
