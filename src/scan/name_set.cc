@@ -136,7 +136,8 @@ std::size_t find_slot(const name_set& names, std::string_view name, std::uint64_
 
 std::uint32_t append_to_arena(name_set& names, std::string_view name) {
     const std::size_t needed = name.size() + 1;
-    if (names.blocks.empty() || name_block_size - names.blocks.back().used < needed) {
+    // A name longer than a block has a block of its own, which is then full.
+    if (names.blocks.empty() || names.blocks.back().used + needed > name_block_size) {
         if (names.blocks.size() >= max_blocks) throw std::bad_alloc();
         // Left uninitialised: only the pages names are written to are ever touched.
         names.blocks.push_back(name_block{std::unique_ptr<char[]>(new char[std::max(name_block_size, needed) + key_size]), 0});
@@ -148,6 +149,58 @@ std::uint32_t append_to_arena(name_set& names, std::string_view name) {
     const auto offset = static_cast<std::uint32_t>((names.blocks.size() - 1) << name_block_bits | block.used);
     block.used += needed;
     return offset;
+}
+
+// The name at an arena offset, without its space.
+std::string_view name_at(const name_set& names, std::uint32_t offset) {
+    const name_block& block = names.blocks[offset >> name_block_bits];
+    const std::size_t at = offset & (name_block_size - 1);
+    const auto* end = static_cast<const char*>(std::memchr(block.bytes.get() + at, name_end, block.used - at));
+    return std::string_view(block.bytes.get() + at, static_cast<std::size_t>(end - (block.bytes.get() + at)));
+}
+
+// Both end with a space, which sorts before every byte a name holds, so the
+// shorter of a name and its prefix comes first.
+bool stored_before(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (*a != *b) return static_cast<unsigned char>(*a) < static_cast<unsigned char>(*b);
+        if (*a == name_end) return false;
+    }
+}
+
+// Sorts by eight bytes at a time, taken from the arena once per name and
+// depth: names that agree on them (they go on, being unique) are sorted again
+// on the next eight. Comparing whole names would instead look into the arena,
+// far from the last look, at every comparison; that is left to the few names
+// of a short run.
+void sort_keyed(const name_set& names, std::vector<keyed_name>& keyed) {
+    constexpr std::ptrdiff_t short_run = 16;
+    struct run {
+        keyed_name* first;
+        keyed_name* last;
+        std::size_t depth;
+    };
+    std::vector<run> runs{run{keyed.data(), keyed.data() + keyed.size(), 0}};
+    while (!runs.empty()) {
+        const run r = runs.back();
+        runs.pop_back();
+        if (r.last - r.first <= short_run) {
+            std::sort(r.first, r.last, [&](const keyed_name& a, const keyed_name& b) {
+                return stored_before(arena_at(names, a.offset) + r.depth, arena_at(names, b.offset) + r.depth);
+            });
+            continue;
+        }
+        if (r.depth > 0) {
+            for (keyed_name* k = r.first; k != r.last; ++k) k->key = sort_key(arena_at(names, k->offset) + r.depth);
+        }
+        std::sort(r.first, r.last, [](const keyed_name& a, const keyed_name& b) { return a.key < b.key; });
+        for (keyed_name* first = r.first; first != r.last;) {
+            keyed_name* last = first + 1;
+            while (last != r.last && last->key == first->key) ++last;
+            if (last - first > 1 && !key_has_end(first->key)) runs.push_back(run{first, last, r.depth + key_size});
+            first = last;
+        }
+    }
 }
 
 }  // namespace
@@ -167,38 +220,13 @@ bool contains_name(const name_set& names, std::string_view name) {
     return !names.slots.empty() && names.tags[find_slot(names, name, hash_name(name))] != 0;
 }
 
-// The name at an arena offset, without its space.
-std::string_view name_at(const name_set& names, std::uint32_t offset) {
-    const name_block& block = names.blocks[offset >> name_block_bits];
-    const std::size_t at = offset & (name_block_size - 1);
-    const auto* end = static_cast<const char*>(std::memchr(block.bytes.get() + at, name_end, block.used - at));
-    return std::string_view(block.bytes.get() + at, static_cast<std::size_t>(end - (block.bytes.get() + at)));
-}
-
-// Sorts by eight bytes at a time, taken from the arena once per name and
-// depth: names that agree on them (they go on, being unique) are sorted again
-// on the next eight. Comparing whole names would instead look into the arena,
-// far from the last look, at every comparison.
-static void sort_from(const name_set& names, keyed_name* first, keyed_name* last, std::size_t depth) {
-    if (depth > 0) {
-        for (keyed_name* k = first; k != last; ++k) k->key = sort_key(arena_at(names, k->offset) + depth);
-    }
-    std::sort(first, last, [](const keyed_name& a, const keyed_name& b) { return a.key < b.key; });
-    for (keyed_name* run = first; run != last;) {
-        keyed_name* end = run + 1;
-        while (end != last && end->key == run->key) ++end;
-        if (end - run > 1 && !key_has_end(run->key)) sort_from(names, run, end, depth + key_size);
-        run = end;
-    }
-}
-
 bool for_each_in_order(const name_set& names, const std::function<bool(std::string_view)>& visit) {
     std::vector<keyed_name> keyed;
     keyed.reserve(names.count);
     for_each_stored(names, [&](std::string_view, std::uint32_t offset) {
         keyed.push_back(keyed_name{sort_key(arena_at(names, offset)), offset});
     });
-    if (!keyed.empty()) sort_from(names, keyed.data(), keyed.data() + keyed.size(), 0);
+    sort_keyed(names, keyed);
     for (const keyed_name& k : keyed) {
         if (!visit(name_at(names, k.offset))) return false;
     }
