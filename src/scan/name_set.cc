@@ -5,43 +5,15 @@
 #include <functional>
 #include <new>
 
+#include "vocab/token_hash.h"
+
 namespace {
 
 constexpr char name_end = ' ';
 constexpr std::size_t first_slot_count = 1024;  // a power of two
+constexpr std::size_t first_block_size = 16 * 1024;
 // The last block number would make 1 + offset overflow 32 bits.
 constexpr std::size_t max_blocks = (std::size_t{1} << (32 - name_block_bits)) - 1;
-
-// The finaliser of MurmurHash3: every input bit reaches every output bit, so
-// the low bits that pick a slot depend on the whole name.
-std::uint64_t mix(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdu;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53u;
-    h ^= h >> 33;
-    return h;
-}
-
-// Eight bytes at a time: names are short, and many share their first bytes.
-std::uint64_t hash_name(std::string_view name) {
-    constexpr std::uint64_t odd = 0x9e3779b97f4a7c15u;
-    const char* p = name.data();
-    std::size_t left = name.size();
-    std::uint64_t h = odd * (left + 1);
-    for (; left >= sizeof(std::uint64_t); p += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        h = (h ^ word) * odd;
-        h ^= h >> 29;
-    }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        h = (h ^ word) * odd;
-    }
-    return mix(h);
-}
 
 const char* arena_at(const name_set& names, std::uint32_t offset) {
     return names.blocks[offset >> name_block_bits].bytes.get() + (offset & (name_block_size - 1));
@@ -120,7 +92,7 @@ void grow_slots(name_set& names) {
     names.tags = std::vector<std::uint8_t>();
     names.slots.resize(count);
     names.tags.resize(count);
-    for_each_stored(names, [&](std::string_view name, std::uint32_t offset) { place(names, hash_name(name), offset); });
+    for_each_stored(names, [&](std::string_view name, std::uint32_t offset) { place(names, token_hash(name), offset); });
 }
 
 // The slot that holds `name`, or the empty slot where it belongs.
@@ -136,11 +108,14 @@ std::size_t find_slot(const name_set& names, std::string_view name, std::uint64_
 
 std::uint32_t append_to_arena(name_set& names, std::string_view name) {
     const std::size_t needed = name.size() + 1;
-    // A name longer than a block has a block of its own, which is then full.
-    if (names.blocks.empty() || names.blocks.back().used + needed > name_block_size) {
+    // A run with few names keeps to a small first block; a name longer than
+    // a block has a block of its own.
+    if (names.blocks.empty() || names.blocks.back().used + needed > names.blocks.back().capacity) {
         if (names.blocks.size() >= max_blocks) throw std::bad_alloc();
+        const std::size_t size = names.blocks.empty() ? first_block_size : std::min(name_block_size, 2 * names.blocks.back().capacity);
+        const std::size_t capacity = std::max(size, needed);
         // Left uninitialised: only the pages names are written to are ever touched.
-        names.blocks.push_back(name_block{std::unique_ptr<char[]>(new char[std::max(name_block_size, needed) + key_size]), 0});
+        names.blocks.push_back(name_block{std::unique_ptr<char[]>(new char[capacity + key_size]), 0, capacity});
     }
     name_block& block = names.blocks.back();
     std::memcpy(block.bytes.get() + block.used, name.data(), name.size());
@@ -205,9 +180,10 @@ void sort_keyed(const name_set& names, std::vector<keyed_name>& keyed) {
 
 }  // namespace
 
-bool insert_name(name_set& names, std::string_view name) {
+bool insert_name(name_set& names, std::string_view name) { return insert_name(names, name, token_hash(name)); }
+
+bool insert_name(name_set& names, std::string_view name, std::uint64_t hash) {
     if ((names.count + 1) * 2 > names.slots.size()) grow_slots(names);
-    const std::uint64_t hash = hash_name(name);
     const std::size_t slot = find_slot(names, name, hash);
     if (names.tags[slot] != 0) return false;
     names.slots[slot] = append_to_arena(names, name) + 1;
@@ -217,7 +193,7 @@ bool insert_name(name_set& names, std::string_view name) {
 }
 
 bool contains_name(const name_set& names, std::string_view name) {
-    return !names.slots.empty() && names.tags[find_slot(names, name, hash_name(name))] != 0;
+    return !names.slots.empty() && names.tags[find_slot(names, name, token_hash(name))] != 0;
 }
 
 bool for_each_in_order(const name_set& names, const std::function<bool(std::string_view)>& visit) {

@@ -27,6 +27,7 @@ constexpr std::size_t name_block_size = std::size_t{1} << name_block_bits;
 struct name_block {
     std::unique_ptr<char[]> bytes;  // names, each followed by a space
     std::size_t used = 0;
+    std::size_t capacity = 0;  // at most name_block_size, unless one long name fills it
 };
 
 struct name_set {
@@ -42,6 +43,8 @@ struct name_set {
 // Adds `name` unless it is there already; true if it was added. Throws
 // std::bad_alloc like any allocation when the arena is full (4 GiB of names).
 bool insert_name(name_set& names, std::string_view name);
+// The same, given token_hash(name).
+bool insert_name(name_set& names, std::string_view name, std::uint64_t hash);
 
 bool contains_name(const name_set& names, std::string_view name);
 
