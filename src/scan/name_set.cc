@@ -155,14 +155,19 @@ void sort_keyed(const name_set& names, std::vector<keyed_name>& keyed) {
         keyed_name* last;
         std::size_t depth;
     };
-    std::vector<run> runs{run{keyed.data(), keyed.data() + keyed.size(), 0}};
-    while (!runs.empty()) {
-        const run r = runs.back();
-        runs.pop_back();
+    // Short runs are finished at once, so that the runs waiting are few: at
+    // most one for every short_run names.
+    auto sort_short = [&](keyed_name* first, keyed_name* last, std::size_t depth) {
+        std::sort(first, last, [&](const keyed_name& a, const keyed_name& b) {
+            return stored_before(arena_at(names, a.offset) + depth, arena_at(names, b.offset) + depth);
+        });
+    };
+    std::vector<run> waiting{run{keyed.data(), keyed.data() + keyed.size(), 0}};
+    while (!waiting.empty()) {
+        const run r = waiting.back();
+        waiting.pop_back();
         if (r.last - r.first <= short_run) {
-            std::sort(r.first, r.last, [&](const keyed_name& a, const keyed_name& b) {
-                return stored_before(arena_at(names, a.offset) + r.depth, arena_at(names, b.offset) + r.depth);
-            });
+            sort_short(r.first, r.last, r.depth);
             continue;
         }
         if (r.depth > 0) {
@@ -172,7 +177,13 @@ void sort_keyed(const name_set& names, std::vector<keyed_name>& keyed) {
         for (keyed_name* first = r.first; first != r.last;) {
             keyed_name* last = first + 1;
             while (last != r.last && last->key == first->key) ++last;
-            if (last - first > 1 && !key_has_end(first->key)) runs.push_back(run{first, last, r.depth + key_size});
+            if (last - first > 1 && !key_has_end(first->key)) {
+                if (last - first <= short_run) {
+                    sort_short(first, last, r.depth + key_size);
+                } else {
+                    waiting.push_back(run{first, last, r.depth + key_size});
+                }
+            }
             first = last;
         }
     }
