@@ -45,6 +45,28 @@ std::size_t count_feeds(const char* bytes, std::size_t size) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The last line feed in bytes[0, size), or null. Sixty-four bytes are tested
+// at a time, since a long line is searched to its start.
+const char* find_last_feed(const char* bytes, std::size_t size) {
+    constexpr std::size_t step = 4 * sizeof(__m128i);
+    const __m128i feeds = _mm_set1_epi8(line_feed);
+    auto feeds_in = [&](const char* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), feeds);
+    };
+    while (size >= step) {
+        const char* at = bytes + size - step;
+        const __m128i any = _mm_or_si128(_mm_or_si128(feeds_in(at), feeds_in(at + 16)),
+                                         _mm_or_si128(feeds_in(at + 32), feeds_in(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+        size -= step;
+    }
+    while (size > 0) {
+        if (bytes[--size] == line_feed) return bytes + size;
+    }
+    return nullptr;
+}
+#else
 // The last line feed in bytes[0, size), or null. Eight bytes are tested at a
 // time with a test that is exact in every byte, whatever the byte order.
 const char* find_last_feed(const char* bytes, std::size_t size) {
@@ -63,6 +85,7 @@ const char* find_last_feed(const char* bytes, std::size_t size) {
     }
     return nullptr;
 }
+#endif
 
 // The `n`-th line feed (from 1) in bytes[0, size), which holds at least `n`.
 const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
@@ -133,14 +156,20 @@ std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
     while (skipped < count) {
         // A stretch of max_line_read bytes that starts where a line starts and
         // holds a line feed can hold no line cut by the read limit, so each of
-        // its line feeds ends one line. A stretch without one is left to
-        // read_line, which cuts it exactly.
+        // its line feeds ends one line; a whole stretch without one is one
+        // read. What is left at the end of the block goes to read_line, which
+        // reads on.
         const char* block = reader.block.get();
         std::size_t at = reader.begin;
         while (skipped < count) {
             const std::size_t size = std::min(max_line_read, reader.end - at);
             const std::size_t feeds = count_feeds(block + at, size);
-            if (feeds == 0) break;
+            if (feeds == 0) {
+                if (size < max_line_read) break;
+                at += size;
+                ++skipped;
+                continue;
+            }
             const auto wanted = static_cast<std::uint64_t>(count - skipped);
             if (feeds >= wanted) {
                 at = static_cast<std::size_t>(find_nth_feed(block + at, size, static_cast<std::size_t>(wanted)) - block) + 1;
