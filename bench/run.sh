@@ -13,11 +13,13 @@ LOOPS=${LOOPS:-200}
 RUN_LIMIT=${RUN_LIMIT:-60}
 
 # The goals, as ratios to plain tools timed in the same run.
-max_rss_mib=16
-last_line_vs_wc=2.5
+max_rss_mib=16  # when the names are few
+last_line_vs_wc=0.75
 last_line_vs_sed=0.333  # at least three times faster than sed
 small_vs_wc=1.2
-whole_vs_wcw=2.0
+whole_vs_wcw=1.0
+many_names_rss_slack_mib=16  # peak RSS <= 2x the reply + this, for a reply of millions of names
+many_names=2000000
 growth_low=1.8
 growth_high=2.2
 long_vs_wc=3.0  # it reads the long line twice: forward, then back to its start
@@ -259,13 +261,18 @@ if [ "$big" = yes ]; then
     last_tool=("$tool" "$f" "$n" 3)
     last_wc=(wc -l "$f")
     last_sed=(sed -n "${n}p" "$f")
-    if measure last_tool last_wc last_sed &&
+    # The copy out of the page cache that no reader of the file can avoid.
+    last_cat=(sh -c 'cat "$1" > /dev/null' sh "$f")
+    if measure last_tool last_wc last_sed last_cat &&
         check_reply "$work/out.last_tool" "last line of 1 GiB" WS-SUM-0501; then
         note_rss "${rss[last_tool]}"
         compare_rows "$c" last_tool last_wc "wc -l" "$last_line_vs_wc"
         compare_rows "$c" last_tool last_sed "sed -n Np" "$last_line_vs_sed"
+        x=$(ratio "${med[last_tool]}" "${med[last_cat]}")
+        row "$c" glimber-rw "${med[last_tool]}" "${x}x cat > /dev/null" "$(mib "${rss[last_tool]}")" "- (the limit)"
         ref_row "$c" last_wc "wc -l"
         ref_row "$c" last_sed "sed -n Np"
+        ref_row "$c" last_cat "cat > /dev/null"
     else
         failed_row "$c"
     fi
@@ -342,9 +349,35 @@ long_line_case "$work/long256.cbl" "$long_target" "after a 256 MiB line" \
 long_line_case "$work/wide64.cbl" "$wide_target" "64 MiB line in window" \
     WS-TARGET-HERE WS-NEAR-LINE WS-WIDE-NAME WS-AFTER-0006
 
-# 2. Memory, over every case that finished.
+# 6. Memory follows the reply: a window over millions of distinct names must
+# hold them, but in little more than the reply's own size. The names come in
+# a scrambled order, as they would from a real source, not already sorted.
+f=$work/names.cbl
+awk -v n="$many_names" 'BEGIN { for (i = 0; i < n; i++) printf "       WS-%014d.\n", (i * 1000003) % n }' > "$f"
+warm "$f"
+echo "case 6: $many_names distinct 17-byte names, range 2000000000"
+names_tool=("$tool" "$f" $((many_names / 2)) 2000000000)
+names_wc=(env LC_ALL=C wc -w "$f")
+c="6 $((many_names / 1000000))M distinct names, range > file"
+if measure names_tool names_wc &&
+    check_reply "$work/out.names_tool" "$many_names names" WS-00000000000000 "WS-$(printf '%014d' $((many_names - 1)))" &&
+    { [ "$(wc -w < "$work/out.names_tool")" -eq "$many_names" ] || fail "reply for $many_names names holds another count"; }; then
+    reply_bytes=$(stat -c %s "$work/out.names_tool")
+    reply_mib=$(awk -v b="$reply_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
+    limit_mib=$(awk -v b="$reply_bytes" -v s="$many_names_rss_slack_mib" 'BEGIN { printf "%.1f", 2 * b / 1048576 + s }')
+    names_mib=$(mib "${rss[names_tool]}")
+    x=$(ratio "${med[names_tool]}" "${med[names_wc]}")
+    row "$c" glimber-rw "${med[names_tool]}" "${x}x wc -w" "$names_mib" \
+        "<= 2x reply ${reply_mib} + ${many_names_rss_slack_mib}: $(verdict "$names_mib" "$limit_mib")"
+    ref_row "$c" names_wc "LC_ALL=C wc -w"
+else
+    failed_row "$c"
+fi
+rm -f "$f"
+
+# 2. Memory, over every case that finished, when the names are few.
 peak_mib=$(mib "$peak_kib")
-row "2 peak RSS, all finished cases" glimber-rw "-" "-" "$peak_mib" "<= ${max_rss_mib} MiB: $(verdict "$peak_mib" "$max_rss_mib")"
+row "2 peak RSS, cases 1, 3, 4, 5" glimber-rw "-" "-" "$peak_mib" "<= ${max_rss_mib} MiB: $(verdict "$peak_mib" "$max_rss_mib")"
 
 echo
 printf '| %-34s | %-16s | %10s | %-22s | %8s | %-22s |\n' case tool "median s" "ratio vs reference" "RSS MiB" target

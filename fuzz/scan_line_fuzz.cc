@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size < longest_read ? size : longest_read;
     name_set names;
     const bool has_content = scan_copy(data, length, names);
-    require(has_content || names.empty(), "names from a line reported as blank");
+    require(has_content || names.count == 0, "names from a line reported as blank");
 
     name_set again;
     require(scan_copy(data, length, again) == has_content && again == names, "scanning the same line twice differs");
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The scanner only upper-cases and blanks, so a name is always a run of the
     // line's own bytes, and only what comes before the first NUL counts.
     const std::string seen = ascii_upper(std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length)));
-    const std::string* previous = nullptr;
-    for (const std::string& name : names) {
+    const std::string_view* previous = nullptr;
+    for (const std::string_view& name : names_in_order(names)) {
         require_valid_name(name);
         require(seen.find(name) != std::string::npos, "name not in the line", name);
         require(previous == nullptr || bytes_before(*previous, name), "names out of byte order", name);

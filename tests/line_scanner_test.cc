@@ -17,6 +17,11 @@ struct scan_case {
 // std::string literals so that a case can hold NUL bytes.
 using namespace std::string_literals;
 
+std::vector<std::string> listed(const name_set& names) {
+    const std::vector<std::string_view> in_order = names_in_order(names);
+    return std::vector<std::string>(in_order.begin(), in_order.end());
+}
+
 const scan_case scan_cases[] = {
     // statements, periods and the candidate rules
     {"       MOVE ws-count TO WS-TOTAL.\n", true, {"WS-COUNT", "WS-TOTAL"}},
@@ -80,21 +85,22 @@ TEST(ScanLine, CasesTable) {
         buffer.push_back('\0');
         name_set names;
         EXPECT_EQ(scan_line(buffer.data(), names), c.has_content) << c.line;
-        EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.names) << c.line;
+        EXPECT_EQ(listed(names), c.names) << c.line;
     }
 }
 
 TEST(ScanLine, AddsToNamesAlreadyThere) {
-    name_set names{"WS-A"};
+    name_set names;
+    insert_name(names, "WS-A");
     char line[] = "WS-A WS-B\n";
     scan_line(line, names);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), (std::vector<std::string>{"WS-A", "WS-B"}));
+    EXPECT_EQ(listed(names), (std::vector<std::string>{"WS-A", "WS-B"}));
 }
 
 TEST(NameSet, OrdersBytesUnsignedAndPrefixesFirst) {
     name_set names;
-    for (const char* name : {"WS_A", "WS1", "WSA", "WS-B", "WS-A", "WS", "WS\xE9"}) names.emplace(name);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()),
+    for (const char* name : {"WS_A", "WS1", "WSA", "WS-B", "WS-A", "WS", "WS\xE9"}) insert_name(names, name);
+    EXPECT_EQ(listed(names),
               (std::vector<std::string>{"WS", "WS-A", "WS-B", "WS1", "WSA", "WS_A", "WS\xE9"}));
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "driver/line_reader.h"
+#include "driver/report.h"
 #include "temp_dir_test.h"
 
 namespace {
@@ -76,7 +78,7 @@ void expect_same_windows(const std::string& path, const std::string& bytes, std:
                          int target_step = 1) {
     const std::int32_t lines = count_lines(bytes);
     auto expect_same = [&](std::int32_t target, std::int32_t range) {
-        ASSERT_EQ(tool_window(path, target, range), model_window(path, target, range))
+        ASSERT_EQ(format_reply(tool_window(path, target, range)), format_reply(model_window(path, target, range)))
             << path << " line " << target << " range " << range << " of " << lines;
     };
     for (std::int32_t target = first_target; target <= lines + 1; target += target_step) {
@@ -93,6 +95,34 @@ std::string numbered_line(std::size_t size, int number, bool with_feed = true) {
     line.resize(size);
     if (with_feed && size > 0) line.back() = '\n';
     return line;
+}
+
+// Skipping n lines must leave the reader where n calls of read_line leave it,
+// for every `step`-th n, and report how many lines there were to skip.
+void expect_skip_like_reads(const std::string& path, std::int64_t step = 1) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0) << path;
+    std::vector<std::int64_t> starts;  // where read number i begins, and the end of the file last
+    forward_reader reads = make_forward_reader(fd);
+    line_piece piece;
+    while (read_line(reads, piece)) starts.push_back(piece.offset);
+    starts.push_back(reads.offset);
+    const auto lines = static_cast<std::int64_t>(starts.size()) - 1;
+    std::vector<std::int64_t> counts{lines, lines + 1};
+    for (std::int64_t n = 0; n < lines; n += step) counts.push_back(n);
+    for (std::int64_t n : counts) {
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        forward_reader skipping = make_forward_reader(fd);
+        ASSERT_EQ(skip_lines(skipping, n), std::min(n, lines)) << path << " skipping " << n;
+        ASSERT_EQ(skipping.offset, starts[static_cast<std::size_t>(std::min(n, lines))]) << path << " skipping " << n;
+        if (n < lines) {
+            ASSERT_TRUE(read_line(skipping, piece));
+            ASSERT_EQ(piece.offset, starts[static_cast<std::size_t>(n)]);
+        } else {
+            ASSERT_FALSE(read_line(skipping, piece));
+        }
+    }
+    close(fd);
 }
 
 using ScanWindowFile = temp_dir_test;
@@ -121,7 +151,9 @@ TEST_F(ScanWindowFile, LineLengthsAroundTheReadLimit) {
             const bool last = i + 1 == c.sizes.size();
             bytes += numbered_line(c.sizes[i], static_cast<int>(i), !last || c.final_feed);
         }
-        expect_same_windows(write(c.name, bytes), bytes);
+        const std::string path = write(c.name, bytes);
+        expect_same_windows(path, bytes);
+        expect_skip_like_reads(path);
     }
 }
 
@@ -141,7 +173,9 @@ TEST_F(ScanWindowFile, LineEndsAroundBlockBoundaries) {
         bytes += "      * COMMENT\r\n\r\n";
         for (int i = 0; i < 40; ++i) bytes += numbered_line(60, number++);
         // The lines well before the boundary are alike; every line near it is a target.
-        expect_same_windows(write("boundary" + std::to_string(shift), bytes), bytes, number - 20);
+        const std::string path = write("boundary" + std::to_string(shift), bytes);
+        expect_same_windows(path, bytes, number - 20);
+        expect_skip_like_reads(path, 7);
     }
 }
 
@@ -154,7 +188,9 @@ TEST_F(ScanWindowFile, CrLfAndLongLinesAcrossBlocks) {
     bytes += numbered_line(40, 9002);
     bytes += std::string(2 * read_block_size, ' ') + "\n";  // blank pieces the window passes over
     bytes += numbered_line(40, 9003);
-    expect_same_windows(write("crlf-long", bytes), bytes, count_lines(bytes) - 60);
+    const std::string path = write("crlf-long", bytes);
+    expect_same_windows(path, bytes, count_lines(bytes) - 60);
+    expect_skip_like_reads(path);
 }
 
 TEST_F(ScanWindowFile, RandomFilesMatchTheModel) {
@@ -171,6 +207,8 @@ TEST_F(ScanWindowFile, RandomFilesMatchTheModel) {
             for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
             if (random() % 20 != 0) bytes += '\n';
         }
-        expect_same_windows(write("random" + std::to_string(file), bytes), bytes, -1, 1 + static_cast<int>(random() % 5));
+        const std::string path = write("random" + std::to_string(file), bytes);
+        expect_same_windows(path, bytes, -1, 1 + static_cast<int>(random() % 5));
+        expect_skip_like_reads(path, 13);
     }
 }

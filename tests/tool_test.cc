@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,4 +218,31 @@ TEST_F(TempDir, LinesBeyondTwoGibibytes) {
     expect_reply(path, std::to_string(target), "1", "WS-AFTER WS-FAR WS-FIRST WS-NEAR WS-X \n");
     expect_reply(path, std::to_string(target + 1), "0", "WS-AFTER \n");
     expect_reply(path, std::to_string(target + 2), "0", "\n");
+}
+
+TEST_F(TempDir, ReplyOfManyNamesIsWrittenWhole) {
+    // Far more names than one write of the reply holds, met in a scrambled
+    // order and each twice: the reply must still be one sorted line, and a
+    // failed write of any part of it a failure.
+    constexpr int count = 40000;
+    std::string source;
+    std::vector<std::string> names;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "WS-" + std::to_string(static_cast<long>(i) * 7919 % count);
+            source += "       MOVE " + name + " TO X.\n";
+            if (pass == 0) names.push_back(name);
+        }
+    }
+    names.push_back("X");
+    std::sort(names.begin(), names.end());
+    std::string reply;
+    for (const std::string& name : names) reply += name + " ";
+    reply += "\n";
+    ASSERT_GT(reply.size(), 4u * 64 * 1024);
+    const std::string path = write("many.cbl", source);
+    expect_reply(path, std::to_string(count), "2000000000", reply);
+    const tool_result full = run_tool({path, std::to_string(count), "2000000000"}, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "");
 }

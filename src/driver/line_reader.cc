@@ -1,15 +1,109 @@
 #include "driver/line_reader.h"
 
-#include <cerrno>
-#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr char line_feed = '\n';
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time; each byte lane counts up to 255 matches before the
+// lanes are summed.
+std::size_t count_feeds(const char* bytes, std::size_t size) {
+    constexpr std::size_t lane_limit = 255;
+    const __m128i feeds = _mm_set1_epi8(line_feed);
+    std::size_t total = 0;
+    std::size_t at = 0;
+    while (size - at >= sizeof(__m128i)) {
+        const std::size_t rounds = std::min((size - at) / sizeof(__m128i), lane_limit);
+        __m128i counts = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, at += sizeof(__m128i)) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, feeds));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+    for (; at < size; ++at) total += bytes[at] == line_feed;
+    return total;
+}
+#else
+std::size_t count_feeds(const char* bytes, std::size_t size) {
+    std::size_t total = 0;
+    for (std::size_t at = 0; at < size; ++at) total += bytes[at] == line_feed;
+    return total;
+}
+#endif
+
+#if defined(__SSE2__)
+// The last line feed in bytes[0, size), or null. Sixty-four bytes are tested
+// at a time, since a long line is searched to its start.
+const char* find_last_feed(const char* bytes, std::size_t size) {
+    constexpr std::size_t step = 4 * sizeof(__m128i);
+    const __m128i feeds = _mm_set1_epi8(line_feed);
+    auto feeds_in = [&](const char* at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), feeds);
+    };
+    while (size >= step) {
+        const char* at = bytes + size - step;
+        const __m128i any = _mm_or_si128(_mm_or_si128(feeds_in(at), feeds_in(at + 16)),
+                                         _mm_or_si128(feeds_in(at + 32), feeds_in(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) break;
+        size -= step;
+    }
+    while (size > 0) {
+        if (bytes[--size] == line_feed) return bytes + size;
+    }
+    return nullptr;
+}
+#else
+// The last line feed in bytes[0, size), or null. Eight bytes are tested at a
+// time with a test that is exact in every byte, whatever the byte order.
+const char* find_last_feed(const char* bytes, std::size_t size) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7fu;
+    while (size >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + size - sizeof word, sizeof word);
+        const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(line_feed));
+        const std::uint64_t zero_bytes = ~(((x & low_bits) + low_bits) | x | low_bits);
+        if (zero_bytes != 0) break;
+        size -= sizeof word;
+    }
+    while (size > 0) {
+        if (bytes[--size] == line_feed) return bytes + size;
+    }
+    return nullptr;
+}
+#endif
+
+// The `n`-th line feed (from 1) in bytes[0, size), which holds at least `n`.
+const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
+    const char* end = bytes + size;
+    for (;; ++bytes) {
+        bytes = static_cast<const char*>(std::memchr(bytes, line_feed, static_cast<std::size_t>(end - bytes)));
+        if (--n == 0) return bytes;
+    }
+}
+
+}  // namespace
 
 forward_reader make_forward_reader(int fd) {
     forward_reader reader;
     reader.fd = fd;
     reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
+    // Only a hint for the read-ahead; a file that takes none reads the same.
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return reader;
 }
 
@@ -55,6 +149,44 @@ bool read_line(forward_reader& reader, line_piece& line) {
         reader.offset += static_cast<std::int64_t>(size);
         return true;
     }
+}
+
+std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
+    std::int64_t skipped = 0;
+    while (skipped < count) {
+        // A stretch of max_line_read bytes that starts where a line starts and
+        // holds a line feed can hold no line cut by the read limit, so each of
+        // its line feeds ends one line; a whole stretch without one is one
+        // read. What is left at the end of the block goes to read_line, which
+        // reads on.
+        const char* block = reader.block.get();
+        std::size_t at = reader.begin;
+        while (skipped < count) {
+            const std::size_t size = std::min(max_line_read, reader.end - at);
+            const std::size_t feeds = count_feeds(block + at, size);
+            if (feeds == 0) {
+                if (size < max_line_read) break;
+                at += size;
+                ++skipped;
+                continue;
+            }
+            const auto wanted = static_cast<std::uint64_t>(count - skipped);
+            if (feeds >= wanted) {
+                at = static_cast<std::size_t>(find_nth_feed(block + at, size, static_cast<std::size_t>(wanted)) - block) + 1;
+                skipped = count;
+            } else {
+                at = static_cast<std::size_t>(find_last_feed(block + at, size) - block) + 1;
+                skipped += static_cast<std::int64_t>(feeds);
+            }
+        }
+        reader.offset += static_cast<std::int64_t>(at - reader.begin);
+        reader.begin = at;
+        if (skipped == count) break;
+        line_piece line;
+        if (!read_line(reader, line)) break;
+        ++skipped;
+    }
+    return skipped;
 }
 
 backward_reader make_backward_reader(int fd, std::int64_t end) {
@@ -107,9 +239,7 @@ static std::int64_t find_line_start(backward_reader& reader, std::int64_t end) {
     for (;;) {
         const char* block = reader.block.get();
         const auto length = static_cast<std::size_t>(search_end - reader.block_offset);
-        if (const void* feed = memrchr(block, '\n', length)) {
-            return reader.block_offset + (static_cast<const char*>(feed) - block) + 1;
-        }
+        if (const char* feed = find_last_feed(block, length)) return reader.block_offset + (feed - block) + 1;
         if (reader.block_offset == 0) return 0;
         if (!ends_at_line) {
             if (!load_block_ending_at(reader, end)) return -1;

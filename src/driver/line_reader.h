@@ -39,6 +39,11 @@ forward_reader make_forward_reader(int fd);
 // read error counts as the end.
 bool read_line(forward_reader& reader, line_piece& line);
 
+// Passes over the next `count` lines as read_line would hand them out, and
+// returns how many there were (fewer at the end of the file). Where no line can
+// be longer than one read, line feeds are counted a block at a time instead.
+std::int64_t skip_lines(forward_reader& reader, std::int64_t count);
+
 struct backward_reader {
     int fd = -1;
     std::unique_ptr<char[]> block;

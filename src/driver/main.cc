@@ -67,5 +67,5 @@ int main(int argc, char** argv) {
     name_set names;
     if (source.read_lines) scan_window(source.fd, line_number, range, names);
     close(source.fd);
-    return write_output(format_reply(names)) ? 0 : 1;
+    return write_reply(names) ? 0 : 1;
 }

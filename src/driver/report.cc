@@ -4,14 +4,43 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr std::size_t reply_piece_size = 64 * 1024;
+
+// Hands the reply to `emit` in pieces of about reply_piece_size bytes; stops
+// at the first piece it refuses.
+template <class Emit>
+bool emit_reply(const name_set& names, Emit emit) {
+    std::string piece;
+    piece.reserve(reply_piece_size);
+    const bool all = for_each_in_order(names, [&](std::string_view name) {
+        piece += name;
+        piece += ' ';
+        if (piece.size() < reply_piece_size) return true;
+        const bool taken = emit(std::string_view(piece));
+        piece.clear();
+        return taken;
+    });
+    if (!all) return false;
+    piece += '\n';
+    return emit(std::string_view(piece));
+}
+
+}  // namespace
+
 std::string format_reply(const name_set& names) {
     std::string reply;
-    for (const std::string& name : names) {
-        reply += name;
-        reply += ' ';
-    }
-    reply += '\n';
+    emit_reply(names, [&](std::string_view piece) {
+        reply += piece;
+        return true;
+    });
     return reply;
+}
+
+bool write_reply(name_set& names) {
+    drop_lookup(names);
+    return emit_reply(names, write_output);
 }
 
 bool write_output(std::string_view text) {

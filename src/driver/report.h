@@ -11,6 +11,12 @@
 // there are no names.
 std::string format_reply(const name_set& names);
 
+// Writes that reply through write_output a piece at a time, so that a reply of
+// millions of names is never held whole. The set's hash table is freed first,
+// to make room for the sort; no name can be added afterwards. False if the
+// reply could not all be written.
+bool write_reply(name_set& names);
+
 // Writes all of `text` to standard output. False if it could not all be
 // written, so that a closed or full output is never reported as success.
 bool write_output(std::string_view text);

@@ -20,8 +20,8 @@ void scan_window(int fd, std::int32_t line_number, std::int32_t range, name_set&
     if (line_number < 0) return;
     forward_reader forward = make_forward_reader(fd);
     line_piece piece;
-    for (std::int32_t read = 0; read < line_number; ++read) {
-        if (!read_line(forward, piece)) return;
+    if (line_number > 0) {
+        if (skip_lines(forward, line_number - 1) < line_number - 1 || !read_line(forward, piece)) return;
     }
     char buffer[line_buffer_size];
     const std::int64_t target_offset = piece.offset;

@@ -4,12 +4,17 @@
 
 #include "scan/char_class.h"
 #include "vocab/reserved_words.h"
+#include "vocab/token_hash.h"
 
-void upcase_line(char* line) {
-    for (; *line != '\0'; ++line) {
-        if (*line >= 'a' && *line <= 'z') *line = static_cast<char>(*line - 'a' + 'A');
+// Over a known length, so that the loop is vectorised.
+static void upcase_bytes(char* line, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 'a' && c <= 'z') line[i] = static_cast<char>(c - 'a' + 'A');
     }
 }
+
+void upcase_line(char* line) { upcase_bytes(line, std::strlen(line)); }
 
 void strip_comment(char* line) {
     // The inline marker is cut before literals are known, so "*>" inside a
@@ -53,9 +58,9 @@ static bool is_joiner(char c) { return c == '-' || c == '_'; }
 void add_candidate(name_set& names, std::string_view token) {
     if (token.empty() || !has_letter(token)) return;
     if (is_joiner(token.front()) || is_joiner(token.back())) return;
-    if (is_reserved_word(token)) return;
-    auto at = names.lower_bound(token);
-    if (at == names.end() || *at != token) names.emplace_hint(at, token);
+    const std::uint64_t hash = token_hash(token);
+    if (is_reserved_word(token, hash)) return;
+    insert_name(names, token, hash);
 }
 
 static bool is_blank(const char* line) {
@@ -67,8 +72,8 @@ static bool is_blank(const char* line) {
 
 bool scan_line(char* line, name_set& names) {
     std::size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
-    upcase_line(line);
+    if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+    upcase_bytes(line, length);
     strip_comment(line);
     blank_literals(line);
     if (is_blank(line)) return false;

@@ -3,26 +3,9 @@
 #define GLIMBER_SCAN_LINE_SCANNER_H
 
 #include <cstddef>
-#include <set>
-#include <string>
 #include <string_view>
 
-// Unsigned byte order, a prefix before the longer string. Names are short and
-// often share their first bytes ("WS-"), where a plain loop beats a call to
-// memcmp. Transparent, so a token is looked up without building a string.
-struct name_order {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-        const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-        for (std::size_t i = 0; i < common; ++i) {
-            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-        }
-        return a.size() < b.size();
-    }
-};
-
-// Accepted names, unique, in name_order.
-using name_set = std::set<std::string, name_order>;
+#include "scan/name_set.h"
 
 // Index of the fixed-form indicator, the seventh byte of a line.
 constexpr std::size_t indicator_column = 6;

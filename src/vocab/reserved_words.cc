@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "vocab/token_hash.h"
+
 constexpr std::string_view reserved_word_table[reserved_word_count] = {
     "ACCEPT", "ACCESS", "ACTIVE-CLASS", "ADD", "ADDRESS", "ADVANCING", "AFTER", "ALIGNED",
     "ALL", "ALLOCATE", "ALPHABET", "ALPHABETIC", "ALPHABETIC-LOWER", "ALPHABETIC-UPPER",
@@ -137,12 +139,6 @@ namespace {
 constexpr std::size_t slot_count = 2048;  // a power of two, over three times the words
 constexpr std::size_t slot_mask = slot_count - 1;
 
-constexpr std::uint32_t hash_word(std::string_view word) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
-
 struct word_slots {
     std::uint16_t word[slot_count];  // 1 + a table index, or 0 for an empty slot
 };
@@ -150,7 +146,7 @@ struct word_slots {
 constexpr word_slots make_word_slots() {
     word_slots slots{};
     for (std::size_t i = 0; i < reserved_word_count; ++i) {
-        std::size_t slot = hash_word(reserved_word_table[i]) & slot_mask;
+        std::size_t slot = token_hash(reserved_word_table[i]) & slot_mask;
         while (slots.word[slot] != 0) slot = (slot + 1) & slot_mask;
         slots.word[slot] = static_cast<std::uint16_t>(i + 1);
     }
@@ -161,10 +157,11 @@ constexpr word_slots reserved_words = make_word_slots();
 
 }  // namespace
 
-bool is_reserved_word(std::string_view token) {
-    for (std::size_t slot = hash_word(token) & slot_mask; reserved_words.word[slot] != 0;
-         slot = (slot + 1) & slot_mask) {
+bool is_reserved_word(std::string_view token, std::uint64_t hash) {
+    for (std::size_t slot = hash & slot_mask; reserved_words.word[slot] != 0; slot = (slot + 1) & slot_mask) {
         if (reserved_word_table[reserved_words.word[slot] - 1] == token) return true;
     }
     return false;
 }
+
+bool is_reserved_word(std::string_view token) { return is_reserved_word(token, token_hash(token)); }
