@@ -21,6 +21,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/line_reader.h"
@@ -163,16 +164,16 @@ bool scan_once(model_scanner& scanner, std::string_view line) {
 // Line 0 stands before line 1: nothing of its own, but the lines after it count.
 name_set model_window(const std::vector<std::string_view>& lines, std::int32_t line_number, std::int32_t range) {
     model_scanner scanner;
-    if (line_number < 0 || static_cast<std::size_t>(line_number) > lines.size()) return scanner.names;
+    if (line_number < 0 || static_cast<std::size_t>(line_number) > lines.size()) return std::move(scanner.names);
     const std::int64_t limit = range > 0 ? range : 0;
     const std::size_t target = static_cast<std::size_t>(line_number);  // index of the line after it
     if (target > 0) scan_once(scanner, lines[target - 1]);
     std::int64_t counted = 0;
     for (std::size_t i = target; i < lines.size() && counted < limit; ++i) counted += scan_once(scanner, lines[i]);
-    if (target == 0) return scanner.names;
+    if (target == 0) return std::move(scanner.names);
     counted = 0;
     for (std::size_t i = target - 1; i-- > 0 && counted < limit;) counted += scan_once(scanner, lines[i]);
-    return scanner.names;
+    return std::move(scanner.names);
 }
 
 void require_well_formed(const std::string& reply) {
