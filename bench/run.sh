@@ -2,6 +2,8 @@
 # Times glimber-rw on generated fixed-form COBOL against plain tools that read
 # the same bytes, and prints one table.
 #   bash bench/run.sh [path-to-glimber-rw]
+# Then, where cobc and gdb are installed, the GDB cases of bench/gdb_bench.sh
+# and bench/gdb_values.py (GDB_BENCH=0 leaves them out).
 # RUNS (default 5) sets how many times each command is timed; LOOPS (default
 # 200) how many calls make one timing of the small file; RUN_LIMIT (default
 # 60) how many seconds one call may take before it counts as a failure.
@@ -386,6 +388,16 @@ printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0
 printf '%s\n' "${rows[@]}"
 echo
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The GDB side, where the tool is started at every stop (GDB_BENCH=0 skips it).
+if [ "${GDB_BENCH:-1}" != 0 ] && command -v cobc >/dev/null && command -v gdb >/dev/null; then
+    echo
+    echo "== in GDB: stops with and without the glimber commands"
+    bash "$here/bench/gdb_bench.sh" "$tool" || { echo "FAILED: bench/gdb_bench.sh"; failures=$((failures + 1)); }
+    echo
+    echo "== in GDB: glimber with values"
+    python3 "$here/bench/gdb_values.py" "$tool" || { echo "FAILED: bench/gdb_values.py"; failures=$((failures + 1)); }
+fi
 if [ "$failures" -gt 0 ]; then
     echo "$failures failure(s), see FAILED above" >&2
     exit 1
