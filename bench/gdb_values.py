@@ -16,9 +16,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 REPEATS = 300
+# Replies are remembered only for a source left unchanged this long (the
+# tool module's settle time), as one being edited could change within a tick.
+SETTLE_SECONDS = 2.2
 STOPS = 200
 
 TIMED = r'''
@@ -108,6 +112,7 @@ def main():
         subprocess.run(["cobc", "-g", "-x", "-I", "values_copy", "-o", "values", "values_main.cbl",
                         "values_sub.cbl"], cwd=work, check=True)
         subprocess.run(["cobc", "-g", "-x", "-o", "payroll", "payroll.cbl"], cwd=work, check=True)
+        time.sleep(SETTLE_SECONDS)
         print("glimber at one stop (%d repeats, inside gdb):" % REPEATS)
         gdb_python(work, "./values", TIMED % {"range": 45, "repeats": REPEATS}, tool,
                    ["break values_main.cbl:136", "run > /dev/null"])
