@@ -24,8 +24,9 @@ and of the lines around it: the identifier-like words that are not COBOL
 reserved words, leaving out comments and literals.
 
 The package also gives every GDB session the glimber commands, which show
-those names while a program compiled with cobc -g is debugged. In GDB,
-help glimber lists them.")
+the data items near the current line, with their values as the program
+would DISPLAY them, while a program compiled with cobc -g is debugged.
+In GDB, help glimber lists them.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${PROJECT_SOURCE_DIR}/packaging/conffiles
   ${PROJECT_SOURCE_DIR}/packaging/prerm)
