@@ -168,7 +168,7 @@ class Entry:
         "sign_separate", "justified", "blank_zero", "sync",
         "external", "global_", "renames", "index_names", "constant",
         "parent", "children", "record", "offset", "size",
-        "attr", "dimensions", "condition", "kind",
+        "attr", "dimensions", "condition", "kind", "depending", "dimension_depending",
     )
 
     def __init__(self, level, section, fd_name):
@@ -202,6 +202,10 @@ class Entry:
         self.dimensions = ()
         self.condition = None
         self.kind = None
+        # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
+        # and one such per table the item is in, as `dimensions` has them.
+        self.depending = None
+        self.dimension_depending = ()
 
     def qualifiers(self):
         names = []
@@ -465,6 +469,19 @@ def _parse_entry(level, rest, section, fd_name):
                 if i < n and words[i] == "TO":
                     i += 1
             entry.occurs = max(counts) if counts else 1
+            if i < n and words[i] == "TIMES":
+                i += 1
+            if i < n and words[i] == "DEPENDING":
+                i += 1
+                if i < n and words[i] == "ON":
+                    i += 1
+                if i < n:
+                    name, qualifiers = words[i], []
+                    i += 1
+                    while i + 1 < n and words[i] in ("OF", "IN"):
+                        qualifiers.append(words[i + 1])
+                        i += 2
+                    entry.depending = (name, tuple(qualifiers))
         elif word == "INDEXED":
             if i < n and words[i] == "BY":
                 i += 1
@@ -676,13 +693,16 @@ def _sync_align(entry, rules):
     return 1
 
 
-def _place(entry, dims):
-    """Sets the (count, stride) of every table the entry is in, outermost first."""
+def _place(entry, dims, depending=()):
+    """Sets the (count, stride) of every table the entry is in, outermost first,
+    and what each table's count depends on."""
     if entry.occurs is not None:
         dims = dims + ((entry.occurs, entry.size),)
+        depending = depending + (entry.depending,)
     entry.dimensions = dims
+    entry.dimension_depending = depending
     for child in entry.children:
-        _place(child, dims)
+        _place(child, dims, depending)
 
 
 def _place_local(records):

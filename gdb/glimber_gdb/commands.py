@@ -305,9 +305,13 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
             raise gdb.GdbError("glimber-print: %s is ambiguous in program %s: %s" % (
                 asked, program_map.program_id, ", ".join(
                     item_names.label(item, item_names.shortest_qualifiers(item, rivals)) for item in found)))
+        # A subscript may reach past an OCCURS DEPENDING ON table's current
+        # count, as the program's own may: only the declared bounds hold.
         item_names.check_subscripts(found[0], subscripts)
-        _write(["%s = %s" % (item_names.label(found[0], qualifiers, subscripts),
-                             values.shown_value(values.Reader(frame), found[0], subscripts))])
+        reader = values.Reader(frame)
+        current = values.with_current_counts(reader, found[0])
+        _write(["%s = %s" % (item_names.label(current, qualifiers, subscripts),
+                             values.shown_value(reader, current, subscripts))])
 
 
 _auto_command = None

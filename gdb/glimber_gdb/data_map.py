@@ -18,9 +18,12 @@ from glimber_gdb import GlimberError, cobol_data
 from glimber_gdb.cobol_data import FieldAttr
 
 StorageRef = namedtuple("StorageRef", "symbol indirect")
+# depending: for each table in `dimensions`, the DataItem of its OCCURS
+# DEPENDING ON object, or None; () when no table of the item depends on one.
 DataItem = namedtuple(
     "DataItem",
-    "name qualifiers level section storage offset size attr dimensions condition")
+    "name qualifiers level section storage offset size attr dimensions condition depending",
+    defaults=((),))
 ProgramMap = namedtuple("ProgramMap", "program_id items")
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
@@ -124,6 +127,19 @@ def load_map(function_name, source_path, search_dirs):
         return unit.program_map(function_name)
     except _NoMap as error:
         raise _no_map(unit.program_name(function_name), str(error)) from None
+
+
+def _with_depending_objects(program_map):
+    """The map with each OCCURS DEPENDING ON name replaced by the item it names
+    (None where that is no single item the map knows)."""
+    def resolve(reference):
+        if reference is None or isinstance(reference, DataItem):
+            return reference  # a GLOBAL item of an outer program comes resolved
+        found = find_items(program_map, *reference)
+        return found[0] if len(found) == 1 else None
+    items = tuple(item._replace(depending=tuple(resolve(r) for r in item.depending)) if item.depending else item
+                  for item in program_map.items)
+    return program_map._replace(items=items)
 
 
 def find_items(program_map, name, qualifiers=()):
@@ -278,9 +294,10 @@ class _Unit:
             items.append(DataItem(
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
-                entry.condition if entry.level == 88 else None))
+                entry.condition if entry.level == 88 else None,
+                data.dimension_depending if any(data.dimension_depending) else ()))
             if entry.record.global_:
-                shared.append(items[-1])
+                shared.append(len(items) - 1)
             for name in entry.index_names:
                 symbol = facts.ints.get(name)
                 if symbol is not None:
@@ -288,7 +305,7 @@ class _Unit:
                         name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
                         0, cobol_data.INDEX_NAME_SIZE, cobol_data.INDEX_NAME_ATTR, (), None))
                     if entry.record.global_:
-                        shared.append(items[-1])
+                        shared.append(len(items) - 1)
         # A nested program sees the GLOBAL items of the programs around it.
         outer = source.parent
         while outer is not None:
@@ -296,7 +313,8 @@ class _Unit:
             if program_of_outer is not None:
                 items.extend(self._built(program_of_outer)[1])
             outer = outer.parent
-        return ProgramMap(source.program_id, tuple(items)), tuple(shared)
+        program_map = _with_depending_objects(ProgramMap(source.program_id, tuple(items)))
+        return program_map, tuple(program_map.items[i] for i in shared)
 
     def _c_program(self, source):
         index = self.source_programs.index(source)

@@ -61,6 +61,25 @@ class Reader:
             raise _Unavailable(UNREADABLE) from None
 
 
+def with_current_counts(reader, item):
+    """`item` with each OCCURS DEPENDING ON table cut to the count its object
+    holds now (kept at the largest where that cannot be read or is no count)."""
+    if not item.depending:
+        return item
+    dimensions = []
+    for (count, stride), counter in zip(item.dimensions, item.depending):
+        if counter is not None:
+            try:
+                data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
+                value = decode.numeric_value(data, counter.attr)
+                if value is not None and value == value.to_integral_value() and 0 <= value <= count:
+                    count = int(value)
+            except _Unavailable:
+                pass
+        dimensions.append((count, stride))
+    return item._replace(dimensions=tuple(dimensions))
+
+
 def value_text(data, item):
     """What one occurrence of `item` holding `data` shows as."""
     if item.condition is not None:
@@ -129,5 +148,6 @@ def lines_for(frame, program_map, names):
             continue
         for item in items:
             qualifiers = item_names.shortest_qualifiers(item, items) if len(items) > 1 else ()
-            shown.append((item_names.label(item, qualifiers), shown_value(reader, item)))
+            current = with_current_counts(reader, item)
+            shown.append((item_names.label(current, qualifiers), shown_value(reader, current)))
     return shown, others

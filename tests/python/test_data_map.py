@@ -146,6 +146,17 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                         checked += 1
         self.assertGreater(checked, 300)
 
+    def test_a_table_that_depends_on_a_count_names_the_count_item(self):
+        folder = os.path.join(self.top, "tables")
+        program_map = data_map.load_map("TABLES_", os.path.join(folder, "tables.cbl"), [folder])
+        [count] = data_map.find_items(program_map, "ODO-COUNT")
+        [element] = data_map.find_items(program_map, "ODO-ITEM")
+        self.assertEqual(element.dimensions, ((20, 5),))
+        self.assertEqual(element.depending, (count,))
+        for fixed in ("ODO-HEAD", "CELL-VAL"):
+            with self.subTest(item=fixed):
+                self.assertEqual(data_map.find_items(program_map, fixed)[0].depending, ())
+
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
         for folder, stem in (("tables", "tables"), ("calls", "calls"), ("debug", "tables")):
