@@ -686,6 +686,21 @@ def _size(entry, start, rules):
     return size
 
 
+def variable_size(entry):
+    """(DEPENDING ON reference, bytes before the table, stride, most occurrences)
+    when `entry` is a group whose size follows an OCCURS DEPENDING ON table
+    inside it (the table ends its record), else None."""
+    inner = len(entry.dimensions) + 1
+    stack = list(entry.children)
+    while stack:
+        child = stack.pop()
+        if child.depending is not None and len(child.dimensions) == inner:
+            return child.depending, child.offset - entry.offset, child.size, child.occurs
+        if child.occurs is None:
+            stack.extend(child.children)
+    return None
+
+
 def _sync_align(entry, rules):
     size, attr, kind = _elementary(entry, rules)
     if kind in ("binary", "float", "pointer") and size in (2, 4, 8):

@@ -20,10 +20,13 @@ from glimber_gdb.cobol_data import FieldAttr
 StorageRef = namedtuple("StorageRef", "symbol indirect")
 # depending: for each table in `dimensions`, the DataItem of its OCCURS
 # DEPENDING ON object, or None; () when no table of the item depends on one.
+# size_depending: for a group that ends with such a table, (the object's
+# DataItem, bytes before the table, stride, most occurrences), else None.
 DataItem = namedtuple(
     "DataItem",
-    "name qualifiers level section storage offset size attr dimensions condition depending",
-    defaults=((),))
+    "name qualifiers level section storage offset size attr dimensions condition depending"
+    " size_depending",
+    defaults=((), None))
 ProgramMap = namedtuple("ProgramMap", "program_id items")
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
@@ -137,9 +140,14 @@ def _with_depending_objects(program_map):
             return reference  # a GLOBAL item of an outer program comes resolved
         found = find_items(program_map, *reference)
         return found[0] if len(found) == 1 else None
-    items = tuple(item._replace(depending=tuple(resolve(r) for r in item.depending)) if item.depending else item
-                  for item in program_map.items)
-    return program_map._replace(items=items)
+    def resolved(item):
+        if item.depending:
+            item = item._replace(depending=tuple(resolve(r) for r in item.depending))
+        if item.size_depending is not None:
+            counter = resolve(item.size_depending[0])
+            item = item._replace(size_depending=(counter,) + item.size_depending[1:] if counter else None)
+        return item
+    return program_map._replace(items=tuple(resolved(item) for item in program_map.items))
 
 
 def find_items(program_map, name, qualifiers=()):
@@ -295,7 +303,8 @@ class _Unit:
                 entry.name, entry.qualifiers(), entry.level, entry.section, ref,
                 data.offset, data.size, data.attr, data.dimensions,
                 entry.condition if entry.level == 88 else None,
-                data.dimension_depending if any(data.dimension_depending) else ()))
+                data.dimension_depending if any(data.dimension_depending) else (),
+                cobol_data.variable_size(data) if data.children else None))
             if entry.record.global_:
                 shared.append(len(items) - 1)
             for name in entry.index_names:

@@ -61,23 +61,33 @@ class Reader:
             raise _Unavailable(UNREADABLE) from None
 
 
+def _current_count(reader, counter, most):
+    """What the OCCURS DEPENDING ON object `counter` holds, or `most` where that
+    cannot be read or is no count of the table."""
+    if counter is None:
+        return most
+    try:
+        data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
+    except _Unavailable:
+        return most
+    value = decode.numeric_value(data, counter.attr)
+    if value is None or value != value.to_integral_value() or not 0 <= value <= most:
+        return most
+    return int(value)
+
+
 def with_current_counts(reader, item):
     """`item` with each OCCURS DEPENDING ON table cut to the count its object
-    holds now (kept at the largest where that cannot be read or is no count)."""
-    if not item.depending:
-        return item
-    dimensions = []
-    for (count, stride), counter in zip(item.dimensions, item.depending):
-        if counter is not None:
-            try:
-                data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
-                value = decode.numeric_value(data, counter.attr)
-                if value is not None and value == value.to_integral_value() and 0 <= value <= count:
-                    count = int(value)
-            except _Unavailable:
-                pass
-        dimensions.append((count, stride))
-    return item._replace(dimensions=tuple(dimensions))
+    holds now, and a group ending with such a table cut to match, as DISPLAY
+    shows them."""
+    if item.depending:
+        item = item._replace(dimensions=tuple(
+            (_current_count(reader, counter, count), stride)
+            for (count, stride), counter in zip(item.dimensions, item.depending)) + item.dimensions[len(item.depending):])
+    if item.size_depending is not None:
+        counter, before, stride, most = item.size_depending
+        item = item._replace(size=before + stride * _current_count(reader, counter, most))
+    return item
 
 
 def value_text(data, item):

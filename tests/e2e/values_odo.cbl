@@ -18,6 +18,7 @@
                DISPLAY "ORD-QTY(" I ")=" ORD-QTY(I)
                DISPLAY "ORD-LINE(" I ")=" ORD-LINE(I)
            END-PERFORM
+           DISPLAY "ORDERS=" ORDERS
            MOVE 2 TO ORD-COUNT
-           DISPLAY "ORD-COUNT AFTER=" ORD-COUNT
+           DISPLAY "ORDERS AFTER=" ORDERS
            STOP RUN.

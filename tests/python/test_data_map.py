@@ -153,9 +153,12 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
         [element] = data_map.find_items(program_map, "ODO-ITEM")
         self.assertEqual(element.dimensions, ((20, 5),))
         self.assertEqual(element.depending, (count,))
+        [group] = data_map.find_items(program_map, "ODO-TABLE")
+        self.assertEqual(group.size_depending, (count, 4, 5, 20))
         for fixed in ("ODO-HEAD", "CELL-VAL"):
             with self.subTest(item=fixed):
-                self.assertEqual(data_map.find_items(program_map, fixed)[0].depending, ())
+                [item] = data_map.find_items(program_map, fixed)
+                self.assertEqual((item.depending, item.size_depending), ((), None))
 
     def test_table_elements_match_the_fields_the_code_builds(self):
         checked = 0
