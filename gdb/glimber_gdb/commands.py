@@ -6,7 +6,7 @@ import re
 
 import gdb
 
-from glimber_gdb import GlimberError, data_map, item_names, source_path, tool, values
+from glimber_gdb import GlimberError, data_map, item_names, printable, source_path, tool, values
 
 DEFAULT_RANGE = 3
 
@@ -31,19 +31,23 @@ def _parse_range(argument):
     return int(words[0])
 
 
-def _current_line():
+def _selected():
+    """The selected frame and its symtab and line, looked up once per command or stop."""
     try:
         frame = gdb.selected_frame()
     except gdb.error:
         raise gdb.GdbError("glimber: no frame selected; the program is not running") from None
-    sal = frame.find_sal()
+    return frame, frame.find_sal()
+
+
+def _source_line(sal):
+    """(source path, line) of a frame's symtab and line, which must have one."""
     if sal.symtab is None or sal.line <= 0:
         raise gdb.GdbError("glimber: the selected frame has no source line")
     return source_path.fullname(sal.symtab), sal.line
 
 
-def _names(range_):
-    path, line = _current_line()
+def _names(path, line, range_):
     try:
         return tool.names_near(tool.find_binary(_script_dir), path, line, range_)
     except GlimberError as error:
@@ -76,15 +80,13 @@ def _made_by_cobc(frame):
         return False
 
 
-def _cobol_frame():
-    """(frame, source path, line) of the selected frame, which must be on a COBOL line."""
-    path, line = _current_line()
-    frame = gdb.selected_frame()
-    sal = frame.find_sal()
+def _cobol_line(frame, sal):
+    """(source path, line) of the frame, which must be on a COBOL line."""
+    path, line = _source_line(sal)
     if not _in_cobol(frame, sal):
         raise _NotCobol("glimber: the selected frame is in %s, not in COBOL source"
                         % os.path.basename(source_path.filename(sal.symtab)))
-    return frame, path, line
+    return path, line
 
 
 def _load_map(frame, path):
@@ -111,11 +113,11 @@ def _load_map(frame, path):
     return data_map.load_map(name, path, search_dirs)
 
 
-def _report(range_, previous=None):
-    """The lines glimber prints at the selected frame, the values they showed by
-    item, and the message to end with (None when the data map was found)."""
-    frame, path, _ = _cobol_frame()
-    names = _names(range_)
+def _report(frame, sal, range_, previous=None):
+    """The lines glimber prints at the frame, the values they showed by item,
+    and the message to end with (None when the data map was found)."""
+    path, line = _cobol_line(frame, sal)
+    names = _names(path, line, range_)
     if not names:
         return ["glimber: no data names near this line"], {}, None
     try:
@@ -137,15 +139,9 @@ def _report(range_, previous=None):
     return lines, seen, None
 
 
-def _printable(text):
-    """`text` with the undecodable bytes of a path (kept as surrogates) as \\xHH,
-    which gdb would otherwise refuse to print."""
-    return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
-
-
 def _write(lines):
     if lines:
-        gdb.write(_printable("\n".join(lines) + "\n"))
+        gdb.write(printable("\n".join(lines) + "\n"))
 
 
 def _guarded(invoke):
@@ -155,7 +151,7 @@ def _guarded(invoke):
         try:
             return invoke(self, argument, from_tty)
         except (gdb.GdbError, GlimberError, _NotCobol) as error:
-            raise gdb.GdbError(_printable(str(error))) from None
+            raise gdb.GdbError(printable(str(error))) from None
         except Exception as error:
             raise gdb.GdbError("%s: internal error: %s: %s" % (self._name, type(error).__name__, error)) from None
     return guarded
@@ -181,11 +177,11 @@ With -names, only the names are listed."""
         words = gdb.string_to_argv(argument)
         if words[:1] == ["-names"]:
             range_ = _parse_range(" ".join(words[1:]))
-            _cobol_frame()
-            names = _names(range_)
+            names = _names(*_cobol_line(*_selected()), range_)
             _write([" ".join(names) if names else "glimber: no data names near this line"])
             return
-        lines, seen, message = _report(_parse_range(argument))
+        range_ = _parse_range(argument)
+        lines, seen, message = _report(*_selected(), range_)
         _auto_command.remember(seen)
         _write(lines)
         if message:
@@ -234,8 +230,7 @@ other stops); a value that changed since the previous such stop ends with
         # this runs at every stop of every session, COBOL or not: while off,
         # it stays silent whatever happens.
         try:
-            frame = gdb.selected_frame()
-            sal = frame.find_sal()
+            frame, sal = _selected()
             # In libcob, the C library or generated C: nothing of the program to show.
             if sal.symtab is None or not _in_cobol(frame, sal):
                 return
@@ -246,7 +241,7 @@ other stops); a value that changed since the previous such stop ends with
             return
         try:
             previous = self.shown if self.shown_at == self.cobol_stops - 1 else {}
-            lines, seen, message = _report(self.range, previous)
+            lines, seen, message = _report(frame, sal, self.range, previous)
         except _NotCobol:
             return
         except KeyboardInterrupt:
@@ -255,7 +250,7 @@ other stops); a value that changed since the previous such stop ends with
         except Exception as error:
             if not isinstance(error, (gdb.GdbError, GlimberError)):
                 error = "glimber: internal error: %s: %s" % (type(error).__name__, error)
-            gdb.write(_printable("%s\n" % error))
+            gdb.write(printable("%s\n" % error))
             return
         self.remember(seen)
         _write(lines + ([message] if message else []))
@@ -287,12 +282,12 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
     @_guarded
     def invoke(self, argument, from_tty):
         name, qualifiers, subscripts = item_names.parse_reference(argument)
-        path, _ = _current_line()
-        frame = gdb.selected_frame()
+        frame, sal = _selected()
+        path, _ = _source_line(sal)
         try:
             program_map = _load_map(frame, path)
         except GlimberError:
-            if _in_cobol(frame, frame.find_sal()) or _made_by_cobc(frame):
+            if _in_cobol(frame, sal) or _made_by_cobc(frame):
                 raise
             raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
                                % (frame.name() or os.path.basename(path))) from None

@@ -15,7 +15,7 @@ import shutil
 import signal
 import time
 
-from glimber_gdb import GlimberError
+from glimber_gdb import GlimberError, printable
 
 # The tool answers at once; a limit keeps a wedged file system from freezing
 # the debugger at every step.
@@ -82,17 +82,11 @@ def names_near(binary, path, line, range_):
     if status != 0:
         # The tool explains itself on its first output line, e.g. a file it cannot open.
         first_line = text.splitlines()[0] if text.strip() else "no message"
-        raise GlimberError("glimber: %s failed (exit status %s): %s" % (_shown(binary), status, first_line))
+        raise GlimberError("glimber: %s failed (exit status %s): %s" % (printable(binary), status, first_line))
     names = text.split()
     if signatures[0] is not None and signatures[0][4] <= asked_ns - SETTLE_NS:
         _remember(key, signatures, names, len(reply) + len(path))
     return names
-
-
-def _shown(name):
-    # A name from the environment keeps its undecodable bytes as surrogates,
-    # which no GDB message can hold.
-    return name.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
 
 
 def forget_replies():
@@ -144,9 +138,9 @@ def _ask(binary, argv):
             signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
         output = _collect(child, time.monotonic() + TIMEOUT_SECONDS)
     except KeyboardInterrupt:
-        failure = "glimber: interrupted while waiting for %s" % _shown(binary)
+        failure = "glimber: interrupted while waiting for %s" % printable(binary)
     except TimeoutError:
-        failure = "glimber: %s did not answer within %g seconds" % (_shown(binary), TIMEOUT_SECONDS)
+        failure = "glimber: %s did not answer within %g seconds" % (printable(binary), TIMEOUT_SECONDS)
     finally:
         status = _end(child, unblocked) if child is not None else None
     if failure is not None:
@@ -161,7 +155,7 @@ def _start(binary, argv):
         read_end = _above_stdio(read_end)
         write_end = _above_stdio(write_end)
     except OSError as error:
-        raise GlimberError("glimber: cannot run %s: %s" % (_shown(binary), error.strerror or error)) from None
+        raise GlimberError("glimber: cannot run %s: %s" % (printable(binary), error.strerror or error)) from None
     actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
                (os.POSIX_SPAWN_DUP2, write_end, 1),
                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
@@ -171,7 +165,7 @@ def _start(binary, argv):
                               setpgroup=0, setsigmask=(), setsigdef=_DEFAULT_SIGNALS)
     except OSError as error:
         os.close(read_end)
-        raise GlimberError("glimber: cannot run %s: %s" % (_shown(binary), error.strerror or error)) from None
+        raise GlimberError("glimber: cannot run %s: %s" % (printable(binary), error.strerror or error)) from None
     except BaseException:
         os.close(read_end)
         raise
