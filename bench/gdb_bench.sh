@@ -19,15 +19,9 @@ ROUNDS=${ROUNDS:-3}
 CALLS=${CALLS:-100}
 CALL_ROUNDS=${CALL_ROUNDS:-15}
 
-if [ $# -ge 1 ]; then
-    tool=$(realpath "$1")
-else
-    cmake -S "$here" -B "$here/build-bench" -DGLIMBER_TESTS=OFF >/dev/null
-    cmake --build "$here/build-bench" -j2 >/dev/null
-    tool="$here/build-bench/glimber-rw"
-fi
+. "$here/bench/bench_tool.sh"
+tool=$(bench_tool "$here" ${1+"$1"})
 script=$(realpath "${2:-$here/gdb/glimber.py}")
-[ -x "$tool" ] || { echo "no executable at $tool" >&2; exit 1; }
 command -v cobc >/dev/null || { echo "cobc (GnuCOBOL) is needed" >&2; exit 1; }
 command -v gdb >/dev/null || { echo "gdb is needed" >&2; exit 1; }
 

@@ -26,14 +26,8 @@ growth_low=1.8
 growth_high=2.2
 long_vs_wc=3.0  # it reads the long line twice: forward, then back to its start
 
-if [ $# -ge 1 ]; then
-    tool=$(realpath "$1")
-else
-    cmake -S "$here" -B "$here/build-bench" -DGLIMBER_TESTS=OFF >/dev/null
-    cmake --build "$here/build-bench" -j2 >/dev/null
-    tool="$here/build-bench/glimber-rw"
-fi
-[ -x "$tool" ] || { echo "no executable at $tool" >&2; exit 1; }
+. "$here/bench/bench_tool.sh"
+tool=$(bench_tool "$here" ${1+"$1"})
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimber-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
