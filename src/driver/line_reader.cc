@@ -10,6 +10,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#else
+#include "scan/byte_match.h"
 #endif
 
 namespace {
@@ -70,14 +72,10 @@ const char* find_last_feed(const char* bytes, std::size_t size) {
 // The last line feed in bytes[0, size), or null. Eight bytes are tested at a
 // time with a test that is exact in every byte, whatever the byte order.
 const char* find_last_feed(const char* bytes, std::size_t size) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7fu;
     while (size >= sizeof(std::uint64_t)) {
         std::uint64_t word;
         std::memcpy(&word, bytes + size - sizeof word, sizeof word);
-        const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(line_feed));
-        const std::uint64_t zero_bytes = ~(((x & low_bits) + low_bits) | x | low_bits);
-        if (zero_bytes != 0) break;
+        if (matching_bytes(word, static_cast<unsigned char>(line_feed)) != 0) break;
         size -= sizeof word;
     }
     while (size > 0) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 
+#include "scan/byte_match.h"
 #include "vocab/token_hash.h"
 
 namespace {
@@ -35,9 +36,7 @@ constexpr std::size_t key_size = sizeof(std::uint64_t);
 std::uint64_t sort_key(const char* bytes) {
     std::uint64_t key = 0;
     for (std::size_t i = 0; i < key_size; ++i) key = key << 8 | static_cast<unsigned char>(bytes[i]);
-    constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7fu;
-    const std::uint64_t x = key ^ 0x2020202020202020u;  // a space becomes 0
-    const std::uint64_t spaces = ~(((x & low_bits) + low_bits) | x | low_bits);
+    const std::uint64_t spaces = matching_bytes(key, static_cast<unsigned char>(name_end));
     if (spaces == 0) return key;
     int first = 0;  // byte number, from the highest, of the first space
     while ((spaces >> (8 * (key_size - 1 - static_cast<std::size_t>(first))) & 0x80) == 0) ++first;
@@ -45,12 +44,7 @@ std::uint64_t sort_key(const char* bytes) {
     return kept_bits == 64 ? key : key & ~(~std::uint64_t{0} >> kept_bits);
 }
 
-bool key_has_end(std::uint64_t key) {
-    for (std::size_t i = 0; i < key_size; ++i) {
-        if ((key >> (8 * i) & 0xff) == static_cast<unsigned char>(name_end)) return true;
-    }
-    return false;
-}
+bool key_has_end(std::uint64_t key) { return matching_bytes(key, static_cast<unsigned char>(name_end)) != 0; }
 
 struct keyed_name {
     std::uint64_t key;
