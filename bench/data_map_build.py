@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gdb"))
 
-from glimber_gdb import data_map  # noqa: E402
+from glimber_gdb import map_loader  # noqa: E402
 
 RUNS = 5
 HITS = 10000
@@ -60,13 +60,13 @@ def main():
         subprocess.run([cobc, "-g", "-x", "bench.cbl"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
         builds = []
         for _ in range(RUNS):
-            importlib.reload(data_map)   # an empty cache
+            importlib.reload(map_loader)   # an empty cache
             start = time.perf_counter()
-            program_map = data_map.load_map("BENCH_", source, [folder])
+            program_map = map_loader.load_map("BENCH_", source, [folder])
             builds.append(time.perf_counter() - start)
         start = time.perf_counter()
         for _ in range(HITS):
-            data_map.load_map("BENCH_", source, [folder])
+            map_loader.load_map("BENCH_", source, [folder])
         hit = (time.perf_counter() - start) / HITS
         print("items  first build (best of %d)  from the cache" % RUNS)
         print("%5d  %10.1f ms %20.1f us" % (len(program_map.items), min(builds) * 1e3, hit * 1e6))

@@ -54,15 +54,16 @@ for _ in range(%(repeats)d):
     times.append(time.perf_counter() - start)
 print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("glimber, tool run each time", statistics.median(times) * 1000, min(times) * 1000))
 # The part after the tool's reply: the map (cached), reading and decoding.
-from glimber_gdb import commands, values
-frame, sal = commands._selected()
-path, line = commands._source_line(sal)
-names = commands._names(path, line, %(range)d)
+from glimber_gdb import frame_report, frames, report
+from glimber_gdb.inferior_reader import Reader
+frame, sal = frames.selected()
+path, line = frames.source_line(sal)
+names = frame_report.names_near(path, line, %(range)d)
 times = []
 for _ in range(%(repeats)d):
     start = time.perf_counter()
     frame = gdb.selected_frame()
-    values.lines_for(frame, commands._load_map(frame, path), names)
+    report.names_report(Reader(frame), frames.program_map(frame, path), names)
     times.append(time.perf_counter() - start)
 print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("values without the tool", statistics.median(times) * 1000, min(times) * 1000))
 '''

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GDB commands that show the COBOL data items near the current source line.
 #
 # Load with "source <prefix>/share/glimber/glimber.py" (the Debian package does
@@ -19,6 +20,6 @@ sys.path.insert(0, _glimber_script_dir)
 for _glimber_module in [m for m in sys.modules if m == "glimber_gdb" or m.startswith("glimber_gdb.")]:
     del sys.modules[_glimber_module]
 
-import glimber_gdb.commands  # noqa: E402
+import glimber_gdb.extension  # noqa: E402
 
-glimber_gdb.commands.register(_glimber_script_dir)
+glimber_gdb.extension.register(_glimber_script_dir)

@@ -1,12 +1,25 @@
+# SPDX-License-Identifier: MIT
 """The glimber GDB extension: its commands, the data map and the decoding of values.
 
-Every module but `commands` and `values` (which reads the inferior) runs without
-GDB, so it is tested with plain unittest.
+From the source to a value shown:
+  compile_options, source_text, data_entries, pictures, record_layout: the
+    DATA DIVISION of the preprocessed source (<stem>.i), laid out as cobc does;
+  generated_c, record_storage, map_build, map_loader: what the generated C
+    says, and the program map built from both, kept until its files change;
+  program_map: the items of a program and how they are found by name;
+  field_attr, decode: libcob's field attributes, and bytes as DISPLAY prints them;
+  item_names, item_values, report: how items are written, their values, the
+    lines the commands print;
+  tool: running glimber-rw for the names near a line.
+
+Only these modules import gdb, and run inside GDB alone: commands, extension,
+frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+Every other module runs without GDB, and is tested with plain unittest.
 """
 
 
 class GlimberError(Exception):
-    """A failure to show to the user as one line; `commands` turns it into gdb.GdbError."""
+    """A failure to show to the user as one line; the commands turn it into gdb.GdbError."""
 
 
 def printable(text):

@@ -1,5 +1,7 @@
-"""How data items are named and picked out: NAME OF RECORD qualification,
-subscripts, and which occurrences of a table a line shows.
+# SPDX-License-Identifier: MIT
+"""How a data item is written: the reference a user types (NAME OF RECORD,
+subscripts), the label a line gives it, and which occurrences of a table a
+line shows.
 
 Nested tables are shown flat, the last subscript varying fastest:
 WS-CELL(1..2, 1..3) = a, b, c, d, e, f.
@@ -90,26 +92,3 @@ def occurrences(item, subscripts=()):
     shown = itertools.islice(itertools.product(*(range(count) for count, _ in free)), MAX_OCCURRENCES)
     offsets = [offset + sum(i * stride for i, (_, stride) in zip(index, free)) for index in shown]
     return offsets, total
-
-
-def _qualifies(wanted, qualifiers):
-    """Whether `wanted` is a subsequence of `qualifiers` (NAME OF A OF B)."""
-    rest = iter(qualifiers)
-    return all(any(q == w for q in rest) for w in wanted)
-
-
-def shortest_qualifiers(item, rivals):
-    """The fewest of item's qualifiers that no other rival has in that order,
-    outer ones (the record) preferred; all of them when none tells it apart."""
-    others = [r for r in rivals if r is not item]
-    if not others:
-        return ()
-    quals = tuple(item.qualifiers)
-    # Outer first: with A.G.X and B.G.X, "X OF A" says more than "X OF G".
-    outer_first = list(reversed(range(len(quals))))
-    for length in range(1, len(quals) + 1):
-        for picked in itertools.combinations(outer_first, length):
-            wanted = tuple(quals[i] for i in sorted(picked))
-            if not any(_qualifies(wanted, r.qualifiers) for r in others):
-                return wanted
-    return quals

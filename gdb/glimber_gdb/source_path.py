@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The path of a source file as GDB knows it, whatever bytes it holds.
 
 GDB's Python decodes a symtab's names with the host character set and fails on

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Running glimber-rw: finding the binary and asking it for the names near a line.
 
 Stepping through a loop asks about the same lines again and again, so replies
@@ -45,6 +46,10 @@ _POLL_SLICES_MS = (1, 2, 5, 10, 20, 50)
 _replies = collections.OrderedDict()
 _cached_bytes = 0
 
+# The last run of the tool, for `set debug glimber on`: (argv, exit status or
+# None, standard output), or None before the first.
+last_run = None
+
 
 def find_binary(script_dir):
     """$GLIMBER_RW if set, else the glimber-rw installed with the script (<prefix>/bin), else PATH."""
@@ -76,6 +81,8 @@ def names_near(binary, path, line, range_):
         _replies.move_to_end(key)
         return list(entry[1])
     status, reply = _ask(binary, [binary, path, str(line), str(range_)])
+    global last_run
+    last_run = ([binary, path, str(line), str(range_)], status, reply)
     # Bytes that are not UTF-8 (a path in the tool's message) are shown as \xHH,
     # which GDB can print whatever its character set.
     text = reply.decode("utf-8", "backslashreplace")
@@ -144,6 +151,8 @@ def _ask(binary, argv):
     finally:
         status = _end(child, unblocked) if child is not None else None
     if failure is not None:
+        global last_run
+        last_run = (argv, status, output)
         raise GlimberError(failure)
     return status, output
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Print the rows of the decode table in test_decode.py from a real GnuCOBOL run.
 
 Usage: python3 record_decode_cases.py [COBC]   (needs cobc; the unit test does not)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Decoding item bytes: DISPLAY's text, quoting, values and condition names.
 
 The rows of DISPLAYED are what GnuCOBOL 3.1.2 programs (plain `cobc -g -x`)
@@ -8,12 +9,11 @@ test does not).
 """
 
 import decimal
-import pathlib
-import re
 import unittest
 
 from glimber_gdb import decode
-from glimber_gdb.decode import FieldAttr
+from glimber_gdb import field_attr
+from glimber_gdb.field_attr import FieldAttr
 
 D = decimal.Decimal
 
@@ -230,20 +230,20 @@ NOT_AS_DISPLAYED = [
     ("PIC SVPP99 COMP-3", (0x12, 4, 4, 0x0001), "012d", "-.0012", "shows -.1200"),
 ]
 
-NUMERIC_EDITED = FieldAttr(decode.COB_TYPE_NUMERIC_EDITED, 5, 2, 0, (("Z", 3), (".", 1), ("9", 2)))
+NUMERIC_EDITED = FieldAttr(field_attr.COB_TYPE_NUMERIC_EDITED, 5, 2, 0, (("Z", 3), (".", 1), ("9", 2)))
 
 # Items that are not numeric show their bytes quoted, whatever they hold.
 QUOTED = [
-    ("PIC X(4)", FieldAttr(decode.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None), b"AB  ", '"AB  "'),
-    ("PIC A(3)", FieldAttr(decode.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None), b"\x00\x00\x00", '"\\x00\\x00\\x00"'),
-    ("group", FieldAttr(decode.COB_TYPE_GROUP, 0, 0, 0, None), b"12\x0c", '"12\\x0c"'),
+    ("PIC X(4)", FieldAttr(field_attr.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None), b"AB  ", '"AB  "'),
+    ("PIC A(3)", FieldAttr(field_attr.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None), b"\x00\x00\x00", '"\\x00\\x00\\x00"'),
+    ("group", FieldAttr(field_attr.COB_TYPE_GROUP, 0, 0, 0, None), b"12\x0c", '"12\\x0c"'),
     ("PIC ZZZ.99", NUMERIC_EDITED, b"  1.50", '"  1.50"'),
-    ("PIC XX/XX", FieldAttr(decode.COB_TYPE_ALPHANUMERIC_EDITED, 0, 0, 0, (("X", 2), ("/", 1), ("X", 2))),
+    ("PIC XX/XX", FieldAttr(field_attr.COB_TYPE_ALPHANUMERIC_EDITED, 0, 0, 0, (("X", 2), ("/", 1), ("X", 2))),
      b"AB/CD", '"AB/CD"'),
-    ("PIC N(2)", FieldAttr(decode.COB_TYPE_NATIONAL, 0, 0, 0, None), b"\x00A\x00B", '"\\x00A\\x00B"'),
-    ("FLOAT-DECIMAL-16", FieldAttr(decode.COB_TYPE_NUMERIC_FP_DEC64, 33, 16, 0x0201, None), b"\x00" * 8,
+    ("PIC N(2)", FieldAttr(field_attr.COB_TYPE_NATIONAL, 0, 0, 0, None), b"\x00A\x00B", '"\\x00A\\x00B"'),
+    ("FLOAT-DECIMAL-16", FieldAttr(field_attr.COB_TYPE_NUMERIC_FP_DEC64, 33, 16, 0x0201, None), b"\x00" * 8,
      '"' + "\\x00" * 8 + '"'),
-    ("COMP-1 of a wrong size", FieldAttr(decode.COB_TYPE_NUMERIC_FLOAT, 15, 8, 0x0201, None), b"\x00\x00",
+    ("COMP-1 of a wrong size", FieldAttr(field_attr.COB_TYPE_NUMERIC_FLOAT, 15, 8, 0x0201, None), b"\x00\x00",
      '"\\x00\\x00"'),
 ]
 
@@ -283,7 +283,7 @@ VALUES = [
 
 ZONED_S9V99 = FieldAttr(0x10, 5, 2, 0x0001, None)
 PACKED_S9 = FieldAttr(0x12, 5, 0, 0x0001, None)
-ALPHA_4 = FieldAttr(decode.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None)
+ALPHA_4 = FieldAttr(field_attr.COB_TYPE_ALPHANUMERIC, 0, 0, 0, None)
 
 # (what, attr, content, ranges, holds)
 CONDITIONS = [
@@ -320,8 +320,6 @@ ODD_ATTRS = [
     FieldAttr(0x1B, 9, 3, 0x0041, None),
     FieldAttr(0x99, 1, 1, 0xFFFF, None),
 ]
-
-HEADER = pathlib.Path("/usr/include/libcob/common.h")
 
 
 def attr_of(fields):
@@ -381,7 +379,7 @@ class NumericValueTest(unittest.TestCase):
 
     def test_values_agree_with_display_for_valid_zoned_and_packed(self):
         for clause, fields, raw, shown in DISPLAYED:
-            if fields[0] not in (decode.COB_TYPE_NUMERIC_DISPLAY, decode.COB_TYPE_NUMERIC_PACKED):
+            if fields[0] not in (field_attr.COB_TYPE_NUMERIC_DISPLAY, field_attr.COB_TYPE_NUMERIC_PACKED):
                 continue
             text = shown[-1] + shown[:-1] if shown.endswith(("+", "-")) else shown
             with self.subTest(clause=clause, raw=raw):
@@ -399,30 +397,6 @@ class ConditionTest(unittest.TestCase):
         for what, attr, data, ranges, holds in CONDITIONS:
             with self.subTest(what=what):
                 self.assertIs(decode.condition_holds(data, attr, ranges), holds)
-
-
-@unittest.skipUnless(HEADER.is_file(), "libcob/common.h is not installed")
-class HeaderTest(unittest.TestCase):
-    """The type codes and flags are libcob's own, as the installed header has them."""
-
-    DEFINE = re.compile(r"^#define\s+(COB_(?:TYPE|FLAG)_\w+)\s+\(?(1U\s*<<\s*\d+|0x[0-9A-Fa-f]+|\d+)U?\)?",
-                        re.M)
-
-    def header_values(self):
-        values = {}
-        for name, text in self.DEFINE.findall(HEADER.read_text(errors="replace")):
-            shift = re.fullmatch(r"1U\s*<<\s*(\d+)", text)
-            values[name] = 1 << int(shift[1]) if shift else int(text, 0)
-        return values
-
-    def test_constants_match_the_header(self):
-        header = self.header_values()
-        ours = {name: getattr(decode, name) for name in dir(decode) if name.startswith(("COB_TYPE_", "COB_FLAG_"))}
-        self.assertTrue(ours)
-        for name, value in ours.items():
-            with self.subTest(name=name):
-                self.assertEqual(header.get(name), value)
-        self.assertEqual(sorted(set(header) - set(ours)), [])
 
 
 if __name__ == "__main__":

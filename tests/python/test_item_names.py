@@ -1,10 +1,11 @@
-"""Tests of how items are named and picked out: glimber-print's argument,
-subscript checks, qualification of duplicate names, table occurrences."""
+# SPDX-License-Identifier: MIT
+"""Tests of how items are written: glimber-print's argument, subscript checks,
+labels and table occurrences."""
 
 import unittest
 
 from glimber_gdb import GlimberError, item_names
-from glimber_gdb.data_map import DataItem, StorageRef
+from glimber_gdb.program_map import DataItem, StorageRef
 
 USAGE = item_names.PRINT_USAGE
 
@@ -108,27 +109,6 @@ class OccurrencesTest(unittest.TestCase):
     def test_label_with_qualifiers(self):
         self.assertEqual(item_names.label(item("CELL", dimensions=[(2, 1)]), ("GRID", "REC"), (1,)),
                          "CELL(1) OF GRID OF REC")
-
-
-class ShortestQualifiersTest(unittest.TestCase):
-    def test_cases(self):
-        a_g_x = item("X", ["G", "A"])
-        b_g_x = item("X", ["G", "B"])
-        a_h_x = item("X", ["H", "A"])
-        a_x = item("X", ["A"])
-        lone = item("X", ["R"])
-        cases = [
-            ("one item needs none", lone, [lone], ()),
-            ("the record tells them apart", a_g_x, [a_g_x, b_g_x], ("A",)),
-            ("the other record", b_g_x, [a_g_x, b_g_x], ("B",)),
-            ("the group when the record does not", a_g_x, [a_g_x, a_h_x], ("G",)),
-            ("both when neither alone does", a_g_x, [a_g_x, b_g_x, a_h_x], ("G", "A")),
-            ("all when nothing does", a_x, [a_x, a_g_x], ("A",)),
-            ("a copy of the same path", a_g_x, [a_g_x, item("X", ["G", "A"])], ("G", "A")),
-        ]
-        for why, target, rivals, expected in cases:
-            with self.subTest(why):
-                self.assertEqual(item_names.shortest_qualifiers(target, rivals), expected)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Running glimber-rw from the extension: the reply cache, the way the tool is
 started and ended, and what each failure says. Fake tools (shell scripts
 written here) stand in for glimber-rw, so no build is needed."""

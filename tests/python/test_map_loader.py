@@ -1,5 +1,6 @@
-"""Tests of the data map: the layout computed from the DATA DIVISION, checked
-against what cobc generates, and the map built from committed generated files."""
+# SPDX-License-Identifier: MIT
+"""Tests of the map loader: maps built from what cobc generates, the computed
+layout checked field by field against it, and maps from committed generated files."""
 
 import os
 import re
@@ -9,8 +10,9 @@ import tempfile
 import unittest
 from decimal import Decimal
 
-from glimber_gdb import GlimberError, cobol_data, data_map
-from glimber_gdb.data_map import StorageRef
+from glimber_gdb import GlimberError, compile_options, data_entries, map_loader, record_layout
+from glimber_gdb.field_attr import FieldAttr
+from glimber_gdb.program_map import ProgramMap, StorageRef
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROGRAMS = os.path.join(HERE, "data_map_programs")
@@ -73,8 +75,9 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
         shutil.rmtree(cls.top)
 
     def computed(self, folder, stem):
-        rules = cobol_data.compile_rules(read(os.path.join(self.top, folder, stem + ".c")))
-        return cobol_data.parse_programs(read(os.path.join(self.top, folder, stem + ".i")), rules)
+        rules = compile_options.compile_rules(read(os.path.join(self.top, folder, stem + ".c")))
+        return record_layout.lay_out_programs(
+            data_entries.parse_programs(read(os.path.join(self.top, folder, stem + ".i"))), rules)
 
     def generated_attrs(self, folder, stem):
         attrs = {}
@@ -128,7 +131,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
             pointed = {field: (symbol, sum(int(n) for n in re.findall(r"[0-9]+", terms)))
                        for field, symbol, terms in SET_DATA.findall(c_text)}
             for header, function in zip(self.headers(folder, stem), functions):
-                program_map = data_map.load_map(function, os.path.join(self.top, folder, source),
+                program_map = map_loader.load_map(function, os.path.join(self.top, folder, source),
                                                 [os.path.join(self.top, folder)])
                 for field, size, base, _attr, name in FIELD_LINE.findall(read(header)):
                     if name.endswith(" Record") or name == "RETURN-CODE":
@@ -141,23 +144,23 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                         symbol, _, offset = base.partition(" + ")
                         offset = int(offset or 0)
                     with self.subTest(folder=folder, function=function, field=name):
-                        places = [(i.storage.symbol, i.offset, i.size) for i in data_map.find_items(program_map, name)]
+                        places = [(i.storage.symbol, i.offset, i.size) for i in program_map.find(name)]
                         self.assertIn((symbol, offset, int(size)), places)
                         checked += 1
         self.assertGreater(checked, 300)
 
     def test_a_table_that_depends_on_a_count_names_the_count_item(self):
         folder = os.path.join(self.top, "tables")
-        program_map = data_map.load_map("TABLES_", os.path.join(folder, "tables.cbl"), [folder])
-        [count] = data_map.find_items(program_map, "ODO-COUNT")
-        [element] = data_map.find_items(program_map, "ODO-ITEM")
+        program_map = map_loader.load_map("TABLES_", os.path.join(folder, "tables.cbl"), [folder])
+        [count] = program_map.find("ODO-COUNT")
+        [element] = program_map.find("ODO-ITEM")
         self.assertEqual(element.dimensions, ((20, 5),))
         self.assertEqual(element.depending, (count,))
-        [group] = data_map.find_items(program_map, "ODO-TABLE")
+        [group] = program_map.find("ODO-TABLE")
         self.assertEqual(group.size_depending, (count, 4, 5, 20))
         for fixed in ("ODO-HEAD", "CELL-VAL"):
             with self.subTest(item=fixed):
-                [item] = data_map.find_items(program_map, fixed)
+                [item] = program_map.find(fixed)
                 self.assertEqual((item.depending, item.size_depending), ((), None))
 
     def test_table_elements_match_the_fields_the_code_builds(self):
@@ -200,8 +203,8 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
         for function, stem, name, storage in cases:
             with self.subTest(function=function, name=name):
                 folder = os.path.join(self.top, stem)
-                program_map = data_map.load_map(function, os.path.join(folder, stem + ".cbl"), [folder])
-                items = data_map.find_items(program_map, name)
+                program_map = map_loader.load_map(function, os.path.join(folder, stem + ".cbl"), [folder])
+                items = program_map.find(name)
                 self.assertEqual(len(items), 1)
                 c_text = read(os.path.join(folder, stem + ".c"))
                 if storage == "parameter":
@@ -215,7 +218,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
 
 
 def attr(type_, digits=0, scale=0, flags=0, pic=None):
-    return cobol_data.FieldAttr(type_, digits, scale, flags, pic)
+    return FieldAttr(type_, digits, scale, flags, pic)
 
 
 GROUP = attr(0x01)
@@ -237,7 +240,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def load(self, function="ORDERS_", source=None, dirs=None):
-        return data_map.load_map(function, source or self.orders, dirs or [self.folder])
+        return map_loader.load_map(function, source or self.orders, dirs or [self.folder])
 
     def test_items_of_each_program(self):
         local = StorageRef("cob_local_ptr", True)
@@ -271,7 +274,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
         ]
         for function, name, qualifiers, section, storage, offset, size, want_attr, dimensions in cases:
             with self.subTest(function=function, name=name, qualifiers=qualifiers):
-                items = data_map.find_items(self.load(function), name, qualifiers)
+                items = self.load(function).find(name, qualifiers)
                 self.assertEqual(len(items), 1)
                 item = items[0]
                 self.assertEqual((item.qualifiers, item.section, item.storage, item.offset, item.size,
@@ -288,7 +291,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
         program_map = self.load()
         for name, offset, want_attr, ranges in cases:
             with self.subTest(name=name):
-                [item] = data_map.find_items(program_map, name)
+                [item] = program_map.find(name)
                 self.assertEqual((item.level, item.offset, item.attr, item.condition),
                                  (88, offset, want_attr, ranges))
 
@@ -303,11 +306,11 @@ class MapFromGeneratedFiles(unittest.TestCase):
 
     def test_duplicate_names_are_told_apart_by_qualifiers(self):
         program_map = self.load()
-        self.assertEqual(len(data_map.find_items(program_map, "ord-id")), 2)
-        self.assertEqual([i.storage.symbol for i in data_map.find_items(program_map, "ORD-ID", ["totals"])], ["b_19"])
-        self.assertEqual(data_map.find_items(program_map, "ORD-ID", ("SHIP-REC",)), [])
-        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC",))[0].offset, 12)
-        self.assertEqual(data_map.find_items(program_map, "LINE-TAG", ("ORDER-REC", "ORD-LINE")), [])
+        self.assertEqual(len(program_map.find("ord-id")), 2)
+        self.assertEqual([i.storage.symbol for i in program_map.find("ORD-ID", ["totals"])], ["b_19"])
+        self.assertEqual(program_map.find("ORD-ID", ("SHIP-REC",)), [])
+        self.assertEqual(program_map.find("LINE-TAG", ("ORDER-REC",))[0].offset, 12)
+        self.assertEqual(program_map.find("LINE-TAG", ("ORDER-REC", "ORD-LINE")), [])
 
     def test_free_form_source(self):
         program_map = self.load("freeform_", os.path.join(self.folder, "free.cbl"))
@@ -321,7 +324,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
         ]
         for name, qualifiers, storage, offset, size, want_attr, condition in cases:
             with self.subTest(name=name, qualifiers=qualifiers):
-                [item] = data_map.find_items(program_map, name, qualifiers)
+                [item] = program_map.find(name, qualifiers)
                 self.assertEqual((item.qualifiers, item.storage, item.offset, item.size, item.attr, item.condition),
                                  (qualifiers, storage, offset, size, want_attr, condition))
 
@@ -332,7 +335,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
             with self.subTest(function=function, source=source, dirs=dirs):
                 for _ in range(2):   # built, then from the cache
                     with self.assertRaises(GlimberError):
-                        data_map.load_map(function, source, dirs)
+                        map_loader.load_map(function, source, dirs)
 
     def test_search_dirs_are_tried_in_order(self):
         empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
@@ -360,7 +363,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
                             shutil.copy(os.path.join(GENERATED, name), folder)
                     dirs = [folder] if removed or function != "ORDERS_" else [os.path.join(folder, "gone")]
                     with self.assertRaises(GlimberError) as raised:
-                        data_map.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
+                        map_loader.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
                     message = str(raised.exception)
                     program = "SHIPPING" if function.startswith("SHIPPING") else function.rstrip("_")
                     self.assertTrue(message.startswith("glimber: no data map for %s: " % program), message)
@@ -380,13 +383,13 @@ class MapFromGeneratedFiles(unittest.TestCase):
             handle.write(text)
         second = self.load()
         self.assertIsNot(second, first)
-        self.assertEqual(data_map.find_items(second, "ORDER-LINE-IN")[0].size, 44)
+        self.assertEqual(second.find("ORDER-LINE-IN")[0].size, 44)
         self.assertIs(self.load(), second)
         os.remove(path)
         with self.assertRaises(GlimberError):
             self.load()
         shutil.copy(os.path.join(GENERATED, "orders.i"), path)
-        self.assertEqual(data_map.find_items(self.load(), "ORDER-LINE-IN")[0].size, 40)
+        self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
 
     def test_files_that_come_later_are_seen(self):
         earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
@@ -405,7 +408,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
             with open(path, "w", encoding="latin-1") as handle:
                 handle.write(text)
             program_map = self.load(dirs=[earlier, self.folder])
-            self.assertEqual(data_map.find_items(program_map, "ORDER-LINE-IN")[0].size, 48)
+            self.assertEqual(program_map.find("ORDER-LINE-IN")[0].size, 48)
         finally:
             shutil.rmtree(earlier)
 
@@ -431,107 +434,8 @@ class MapFromGeneratedFiles(unittest.TestCase):
                     program_map = self.load(function)
                 except GlimberError:
                     continue
-                self.assertIsInstance(program_map, data_map.ProgramMap)
+                self.assertIsInstance(program_map, ProgramMap)
 
 
-SNIPPET = """\
-#line 1 "snippet.cbl"
- IDENTIFICATION DIVISION.
- PROGRAM-ID. FIRST-PROG.
- ENVIRONMENT DIVISION.
- CONFIGURATION SECTION.
- SPECIAL-NAMES. DECIMAL-POINT IS COMMA.
- DATA DIVISION.
- WORKING-STORAGE SECTION.
- 01 TEXTS.
- 05 T-CODE PIC X(3).
- 88 T-HIGH VALUE HIGH-VALUES.
- 88 T-BLANK VALUE SPACES.
- 88 T-ALL VALUE ALL "AB".
- 88 T-HEX VALUE X"414243".
- 88 T-ZERO VALUE ZERO.
- 88 T-JOINED VALUE "A" & "BC".
- 88 T-QUOTED VALUE 'It''s'.
- 05 T-AFTER PIC X.
- 66 T-BOTH RENAMES T-CODE THRU T-AFTER.
- 01 NUMBERS.
- 05 N-VAL PIC S9(3)V9.
- 88 N-RANGE VALUES -1,5 THRU +2 7 THROUGH 9.
- 88 N-ZERO VALUE ZEROES.
- 05 N-EDIT PIC ZZ9,99.
- 05 N-SHORT PIC X(2).
- 05 N-LONG REDEFINES N-SHORT PIC X(5).
- 05 N-NEXT PIC X.
- 01 LAST-REC PIC X(2) VALUE "PROCEDURE DIVISION".
- PROCEDURE DIVISION.
- DISPLAY "END PROGRAM FIRST-PROG"
- GOBACK
- END PROGRAM FIRST-PROG.
- IDENTIFICATION DIVISION.
- PROGRAM-ID. "second".
- DATA DIVISION.
- LINKAGE SECTION.
- 01 LK PIC X(4).
- 01 LK2 PIC X(2).
- PROCEDURE DIVISION USING LK
- LK2.
- GOBACK.
- IDENTIFICATION DIVISION.
- PROGRAM-ID. THIRD.
- DATA DIVISION.
- WORKING-STORAGE SECTION.
- 01 T3 PIC X(7).
- PROCEDURE DIVISION.
- GOBACK
- END PROGRAM THIRD.
-"""
-
-
-class LayoutFromSource(unittest.TestCase):
-    """Layout details read straight from preprocessed source text."""
-
-    def test_items(self):
-        programs = cobol_data.parse_programs(SNIPPET)
-        self.assertEqual([p.program_id for p in programs], ["FIRST-PROG", "second", "THIRD"])
-        cases = [
-            # program, name, offset, size, attr, condition
-            (0, "T-HIGH", 0, 3, ALNUM, ((b"\xff" * 3, b"\xff" * 3),)),
-            (0, "T-BLANK", 0, 3, ALNUM, ((b"   ", b"   "),)),
-            (0, "T-ALL", 0, 3, ALNUM, ((b"ABA", b"ABA"),)),
-            (0, "T-HEX", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
-            (0, "T-ZERO", 0, 3, ALNUM, ((b"000", b"000"),)),
-            (0, "T-JOINED", 0, 3, ALNUM, ((b"ABC", b"ABC"),)),
-            (0, "T-QUOTED", 0, 3, ALNUM, ((b"It's", b"It's"),)),
-            (0, "T-BOTH", 0, 4, ALNUM, None),
-            (0, "N-RANGE", 0, 4, attr(0x10, 4, 1, 0x01),
-             ((Decimal("-1.5"), Decimal(2)), (Decimal(7), Decimal(9)))),
-            (0, "N-ZERO", 0, 4, attr(0x10, 4, 1, 0x01), ((Decimal(0), Decimal(0)),)),
-            (0, "N-EDIT", 4, 6, attr(0x24, 5, 2, 0, (("Z", 2), ("9", 1), (",", 1), ("9", 2))), None),
-            (0, "N-LONG", 10, 5, ALNUM, None),
-            (0, "N-NEXT", 15, 1, ALNUM, None),
-            (0, "NUMBERS", 0, 16, GROUP, None),
-            (0, "LAST-REC", 0, 2, ALNUM, None),
-            (1, "LK", 0, 4, ALNUM, None),
-            (1, "LK2", 0, 2, ALNUM, None),
-            (2, "T3", 0, 7, ALNUM, None),
-        ]
-        for program, name, offset, size, want_attr, condition in cases:
-            with self.subTest(name=name):
-                [entry] = [e for e in programs[program].entries if e.name == name]
-                self.assertEqual((entry.offset, entry.size, entry.attr, entry.condition),
-                                 (offset, size, want_attr, condition))
-
-    def test_odd_text_never_raises(self):
-        for cut in range(0, len(SNIPPET), 7):
-            cobol_data.parse_programs(SNIPPET[:cut])
-        for text in ("", "\x00\xff" * 50, " 01 X PIC X(", " PROGRAM-ID.", " PROGRAM-ID. P. DATA DIVISION. "
-                     "WORKING-STORAGE SECTION. 05 A OCCURS. 88 B VALUE THRU. 66 C RENAMES. 01 D PIC 9(99999)."):
-            cobol_data.parse_programs(text)
-        [program] = cobol_data.parse_programs(
-            " PROGRAM-ID. P. DATA DIVISION. WORKING-STORAGE SECTION.\n"
-            " 01 HUGE PIC X(99999999999999999999). 88 FULL VALUE HIGH-VALUES.\n"
-            " 01 N PIC 9. 88 NOT-A-NUMBER VALUE 'NaN' 1.\n")
-        full = [e for e in program.entries if e.name == "FULL"][0]
-        self.assertLessEqual(len(full.condition[0][0]), 1 << 16)
-        self.assertEqual([e for e in program.entries if e.name == "NOT-A-NUMBER"][0].condition,
-                         ((Decimal(1), Decimal(1)),))
+if __name__ == "__main__":
+    unittest.main()

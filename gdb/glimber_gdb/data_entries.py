@@ -1,0 +1,371 @@
+# SPDX-License-Identifier: MIT
+"""The data description entries of every program in a preprocessed source:
+levels, names and clauses, as written. `record_layout` lays them out.
+
+Nothing here raises for odd input: an entry it cannot read is kept as well as
+it can be, or left out.
+"""
+
+import re
+
+from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
+from glimber_gdb.source_text import literal_bytes, literal_text, sentences, tokens
+
+SECTIONS = {
+    "WORKING-STORAGE": "working",
+    "LOCAL-STORAGE": "local",
+    "LINKAGE": "linkage",
+    "FILE": "file",
+}
+
+_USAGES = {
+    "DISPLAY": "display",
+    "COMP": "binary", "COMPUTATIONAL": "binary",
+    "BINARY": "binary", "COMP-4": "binary", "COMPUTATIONAL-4": "binary",
+    "COMP-0": "comp0", "COMPUTATIONAL-0": "comp0",
+    "COMP-1": "comp1", "COMPUTATIONAL-1": "comp1", "FLOAT-SHORT": "float",
+    "COMP-2": "double", "COMPUTATIONAL-2": "double", "FLOAT-LONG": "double",
+    "COMP-3": "packed", "COMPUTATIONAL-3": "packed", "PACKED-DECIMAL": "packed",
+    "COMP-5": "comp5", "COMPUTATIONAL-5": "comp5",
+    "COMP-6": "comp6", "COMPUTATIONAL-6": "comp6",
+    "COMP-X": "compx", "COMPUTATIONAL-X": "compx",
+    "COMP-N": "compn", "COMPUTATIONAL-N": "compn",
+    "INDEX": "index",
+    "POINTER": "pointer", "PROGRAM-POINTER": "pointer", "FUNCTION-POINTER": "pointer",
+    "NATIONAL": "national",
+    "BINARY-CHAR": "char", "BINARY-SHORT": "short",
+    "BINARY-LONG": "long", "BINARY-DOUBLE": "double-int",
+    "BINARY-C-LONG": "double-int",
+    "SIGNED-SHORT": "short", "SIGNED-INT": "long", "SIGNED-LONG": "double-int",
+    "UNSIGNED-SHORT": "ushort", "UNSIGNED-INT": "ulong", "UNSIGNED-LONG": "udouble-int",
+}
+
+_CLAUSE_WORDS = frozenset(_USAGES) | {
+    "PIC", "PICTURE", "USAGE", "VALUE", "VALUES", "OCCURS", "REDEFINES",
+    "SIGN", "LEADING", "TRAILING", "JUST", "JUSTIFIED", "BLANK", "SYNC",
+    "SYNCHRONIZED", "EXTERNAL", "GLOBAL", "RENAMES", "BASED", "INDEXED",
+    "ASCENDING", "DESCENDING", "DEPENDING", "TIMES", "TO", "KEY", "IS",
+    "ARE", "ANY", "CONSTANT", "SIGNED", "UNSIGNED", "FILLER",
+}
+
+_FIGURATIVE = {
+    "SPACE": b" ", "SPACES": b" ",
+    "ZERO": b"0", "ZEROS": b"0", "ZEROES": b"0",
+    "HIGH-VALUE": b"\xff", "HIGH-VALUES": b"\xff",
+    "LOW-VALUE": b"\x00", "LOW-VALUES": b"\x00",
+    "QUOTE": b'"', "QUOTES": b'"',
+    "NULL": b"\x00", "NULLS": b"\x00",
+}
+
+
+class Entry:
+    """One data description entry, then the item it lays out."""
+
+    __slots__ = (
+        "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
+        "occurs", "redefines", "values", "false_values", "sign_leading",
+        "sign_separate", "justified", "blank_zero", "sync",
+        "external", "global_", "renames", "index_names", "constant",
+        "parent", "children", "record", "offset", "size",
+        "attr", "dimensions", "condition", "kind", "depending", "dimension_depending",
+    )
+
+    def __init__(self, level, section, fd_name):
+        self.level = level
+        self.name = None
+        self.section = section
+        self.fd_name = fd_name
+        self.pic = None
+        self.usage = None
+        self.unsigned = None
+        self.occurs = None
+        self.redefines = None
+        self.values = []
+        self.false_values = []
+        self.sign_leading = None
+        self.sign_separate = False
+        self.justified = False
+        self.blank_zero = False
+        self.sync = False
+        self.external = False
+        self.global_ = False
+        self.renames = None
+        self.index_names = []
+        self.constant = False
+        self.parent = None
+        self.children = []
+        self.record = None
+        self.offset = 0
+        self.size = 0
+        self.attr = ALPHANUMERIC_ATTR
+        self.dimensions = ()
+        self.condition = None
+        self.kind = None
+        # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
+        # and one such per table the item is in, as `dimensions` has them.
+        self.depending = None
+        self.dimension_depending = ()
+
+    def qualifiers(self):
+        names = []
+        item = self.parent
+        while item is not None:
+            if item.name is not None:
+                names.append(item.name)
+            item = item.parent
+        return tuple(names)
+
+
+class SourceProgram:
+    """The data entries of one program, in source order, after `lay_out`."""
+
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent")
+
+    def __init__(self, program_id, parent=None):
+        self.program_id = program_id
+        self.entries = []
+        self.records = []
+        self.decimal_comma = False
+        self.parent = parent     # the program this one is nested in
+
+
+def _boundary(words):
+    """Where in a PROCEDURE DIVISION sentence a program ends or the next one
+    starts (a last statement needs no period), or None."""
+    for i, word in enumerate(words):
+        if word in ("PROGRAM-ID", "FUNCTION-ID", "IDENTIFICATION"):
+            return i
+        if word == "END" and i + 1 < len(words) and words[i + 1] in ("PROGRAM", "FUNCTION"):
+            return i
+    return None
+
+
+def parse_programs(text):
+    """Every program of a preprocessed source, in the order of their PROGRAM-ID
+    paragraphs (nested ones included), each with its data entries as written."""
+    programs = []
+    stack = []
+    state = None          # None, "data", "procedure"
+    section = None
+    fd_name = None
+    fd_global = False
+    expect_id = False
+    decimal_comma = False
+    for sentence in sentences(tokens(text)):
+        words = [t.upper() if k == "word" else t for k, t in sentence]
+        if state == "procedure":
+            cut = _boundary(words)
+            if cut is None:
+                continue
+            sentence = sentence[cut:]
+            words = words[cut:]
+        head = words[0]
+        if expect_id:
+            expect_id = False
+            program = SourceProgram(literal_text(sentence[0]), stack[-1] if stack else None)
+            program.decimal_comma = decimal_comma
+            programs.append(program)
+            stack.append(program)
+            state = None
+            continue
+        if head in ("PROGRAM-ID", "FUNCTION-ID"):
+            state = None
+            if len(sentence) > 1:
+                program = SourceProgram(literal_text(sentence[1]), stack[-1] if stack else None)
+                program.decimal_comma = decimal_comma
+                programs.append(program)
+                stack.append(program)
+                state = None
+            else:
+                expect_id = True
+            continue
+        if head == "END" and len(words) > 1 and words[1] in ("PROGRAM", "FUNCTION"):
+            if stack:
+                stack.pop()
+            state = "procedure"
+            continue
+        if _is_decimal_comma(words):
+            decimal_comma = True
+            for program in stack:
+                program.decimal_comma = True
+        if len(words) >= 2 and words[1] == "DIVISION":
+            state = "data" if head == "DATA" else ("procedure" if head == "PROCEDURE" else None)
+            section = None
+            continue
+        if state != "data" or not stack:
+            continue
+        if len(words) >= 2 and words[1] == "SECTION":
+            section = SECTIONS.get(head)
+            fd_name = None
+            fd_global = False
+            continue
+        if section is None:
+            continue
+        if head in ("FD", "SD", "RD", "CD"):
+            fd_name = words[1].upper() if len(words) > 1 else None
+            fd_global = "GLOBAL" in words
+            continue
+        if not re.fullmatch(r"[0-9]{1,2}", head):
+            continue
+        entry = _parse_entry(int(head), sentence[1:], section, fd_name)
+        if entry is not None and section == "file" and fd_global:
+            entry.global_ = True
+        if entry is not None:
+            stack[-1].entries.append(entry)
+    return programs
+
+
+def _is_decimal_comma(words):
+    for i, word in enumerate(words[:-1]):
+        if word == "DECIMAL-POINT":
+            rest = [w for w in words[i + 1:i + 3] if w != "IS"]
+            return bool(rest) and rest[0] == "COMMA"
+    return False
+
+
+def _parse_entry(level, rest, section, fd_name):
+    entry = Entry(level, section, fd_name)
+    words = [t.upper() if k == "word" else t for k, t in rest]
+    i = 0
+    if rest and rest[0][0] == "word" and words[0] not in _CLAUSE_WORDS - {"FILLER"}:
+        entry.name = None if words[0] == "FILLER" else words[0]
+        i = 1
+    n = len(words)
+    while i < n:
+        word = words[i]
+        kind = rest[i][0]
+        i += 1
+        if kind != "word":
+            continue
+        if word in ("PIC", "PICTURE"):
+            if i < n and words[i] == "IS":
+                i += 1
+            if i < n:
+                entry.pic = words[i]
+                i += 1
+        elif word == "USAGE":
+            if i < n and words[i] == "IS":
+                i += 1
+        elif word in _USAGES:
+            entry.usage = _USAGES[word]
+            if i < n and words[i] in ("SIGNED", "UNSIGNED"):
+                entry.unsigned = words[i] == "UNSIGNED"
+                i += 1
+        elif word == "OCCURS":
+            counts = []
+            while i < n and re.fullmatch(r"[0-9]+", words[i]):
+                counts.append(int(words[i]))
+                i += 1
+                if i < n and words[i] == "TO":
+                    i += 1
+            entry.occurs = max(counts) if counts else 1
+            if i < n and words[i] == "TIMES":
+                i += 1
+            if i < n and words[i] == "DEPENDING":
+                i += 1
+                if i < n and words[i] == "ON":
+                    i += 1
+                if i < n:
+                    name, qualifiers = words[i], []
+                    i += 1
+                    while i + 1 < n and words[i] in ("OF", "IN"):
+                        qualifiers.append(words[i + 1])
+                        i += 2
+                    entry.depending = (name, tuple(qualifiers))
+        elif word == "INDEXED":
+            if i < n and words[i] == "BY":
+                i += 1
+            while i < n and rest[i][0] == "word" and words[i] not in _CLAUSE_WORDS:
+                entry.index_names.append(words[i])
+                i += 1
+        elif word == "REDEFINES":
+            if i < n:
+                entry.redefines = words[i]
+                i += 1
+        elif word in ("VALUE", "VALUES"):
+            i = _parse_values(rest, words, i, entry.values)
+        elif word == "FALSE":
+            i = _parse_values(rest, words, i, entry.false_values)
+        elif word == "SIGN":
+            pass
+        elif word in ("LEADING", "TRAILING"):
+            entry.sign_leading = word == "LEADING"
+            if i < n and words[i] == "SEPARATE":
+                entry.sign_separate = True
+                i += 1
+                if i < n and words[i] == "CHARACTER":
+                    i += 1
+        elif word in ("JUST", "JUSTIFIED"):
+            entry.justified = True
+        elif word == "BLANK":
+            entry.blank_zero = True
+        elif word in ("SYNC", "SYNCHRONIZED"):
+            entry.sync = True
+        elif word == "EXTERNAL":
+            entry.external = True
+        elif word == "GLOBAL":
+            entry.global_ = True
+        elif word == "CONSTANT":
+            entry.constant = True
+        elif word == "RENAMES":
+            names = []
+            while i < n and rest[i][0] == "word":
+                if words[i] in ("THRU", "THROUGH"):
+                    names.append(None)
+                elif words[i] not in ("OF", "IN"):
+                    names.append(words[i])
+                i += 1
+            entry.renames = names
+    if level == 78 or entry.constant:
+        return None
+    return entry
+
+
+def _parse_values(rest, words, i, out):
+    """Read VALUE operands into `out` as (low, high) token pairs; returns the
+    index after them."""
+    n = len(words)
+    if i < n and words[i] in ("IS", "ARE"):
+        i += 1
+    pending = None
+    through = False
+    while i < n:
+        kind, text = rest[i]
+        word = words[i]
+        if kind == "word" and word in ("THRU", "THROUGH"):
+            through = True
+            i += 1
+            continue
+        if kind == "word" and word == "ALL":
+            i += 1
+            if i < n:
+                if rest[i][0] == "lit":
+                    value = ("all", literal_bytes(rest[i][1]))
+                else:
+                    value = ("all", words[i].encode("latin-1", "replace"))
+                i += 1
+            else:
+                break
+        elif kind == "lit":
+            data = literal_bytes(text)
+            i += 1
+            while i + 1 < n and words[i] == "&" and rest[i + 1][0] == "lit":
+                data += literal_bytes(rest[i + 1][1])
+                i += 2
+            value = ("lit", data)
+        elif word in _FIGURATIVE:
+            value = ("fig", _FIGURATIVE[word])
+            i += 1
+        elif re.fullmatch(r"[+-]?[0-9]*[.,]?[0-9]+", word):
+            value = ("num", word)
+            i += 1
+        else:
+            break
+        if through and pending is not None:
+            out[-1] = (pending, value)
+            pending = None
+        else:
+            out.append((value, value))
+            pending = value
+        through = False
+    return i

@@ -1,0 +1,41 @@
+# SPDX-License-Identifier: MIT
+"""Puts the extension into GDB: its settings, its commands and its stop handler."""
+
+import gdb
+
+from glimber_gdb import commands, frame_report, settings
+from glimber_gdb.stops import AutoDisplay
+
+
+def register(script_dir):
+    """Creates everything. Registering again (sourcing glimber.py again)
+    replaces it; the stop handler moves to the new state, glimber-auto on or
+    off as it was, rather than being left behind as a second one."""
+    frame_report.script_dir = script_dir
+    # A reloaded module starts with no memory; the old state is kept on gdb.
+    previous = getattr(gdb, "_glimber_auto_command", None)
+    # Read before the settings are made anew: newer versions keep on and the
+    # range in them. The oldest knew only "connected", which meant on.
+    if previous is not None:
+        enabled = getattr(previous, "enabled", previous.connected)
+        range_ = getattr(previous, "range", settings.DEFAULT_RANGE)
+    settings.register()
+    auto_display = AutoDisplay()
+    commands.GlimberCommand(auto_display)
+    commands.GlimberAutoCommand()
+    commands.GlimberPrintCommand()
+    gdb._glimber_auto_command = auto_display
+    if previous is not None:
+        _carry_over(previous, auto_display, enabled, range_)
+    auto_display.connect()
+
+
+def _carry_over(previous, auto_display, enabled, range_):
+    if previous.connected:
+        gdb.events.stop.disconnect(previous.on_stop)
+        previous.connected = False
+    settings.auto.value = bool(enabled)
+    settings.range_.value = range_
+    auto_display.cobol_stops = getattr(previous, "cobol_stops", 0)
+    auto_display.shown_at = getattr(previous, "shown_at", None)
+    auto_display.shown = getattr(previous, "shown", {})

@@ -1,0 +1,95 @@
+# SPDX-License-Identifier: MIT
+"""What a GDB frame is, in COBOL terms: whether it is on a COBOL line, whether
+its function is a COBOL program, and the data map of that program (from the
+folders where cobc -g left its files)."""
+
+import os
+
+import gdb
+
+from glimber_gdb import GlimberError, map_loader, source_path
+
+# Sources and copybooks by extension, compared in lower case.
+COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
+# Files that are never COBOL, whatever line directives point at them.
+OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".s",
+                              ".y", ".l", ".inl"))
+# Every unit cobc generates defines it; C written by hand hardly would.
+COBC_MARK_SYMBOL = "cob_module_path"
+
+
+class NotCobol(Exception):
+    """The selected frame is not on a COBOL line; the argument says where it is."""
+
+
+def selected():
+    """The selected frame and its symtab and line, looked up once per command or stop."""
+    try:
+        frame = gdb.selected_frame()
+    except gdb.error:
+        raise gdb.GdbError("glimber: no frame selected; the program is not running") from None
+    return frame, frame.find_sal()
+
+
+def source_line(sal):
+    """(source path, line) of a frame's symtab and line, which must have one."""
+    if sal.symtab is None or sal.line <= 0:
+        raise gdb.GdbError("glimber: the selected frame has no source line")
+    return source_path.fullname(sal.symtab), sal.line
+
+
+def in_cobol(frame, sal):
+    """Whether the frame's line is in COBOL source (not in generated C)."""
+    line_file = source_path.filename(sal.symtab)
+    extension = os.path.splitext(line_file)[1].lower()
+    if extension in COBOL_EXTENSIONS:
+        return True
+    if extension in OTHER_EXTENSIONS:
+        return False
+    # COPY MEMBER may find a file of any name. A line the frame's generated C
+    # points away from itself is in the COBOL source it was made from.
+    function = frame.function()
+    return (function is not None and function.symtab is not None
+            and source_path.filename(function.symtab) != line_file)
+
+
+def made_by_cobc(frame):
+    """Whether the frame's function is in C that cobc generated (a COBOL program)."""
+    try:
+        return gdb.lookup_symbol(COBC_MARK_SYMBOL, frame.block())[0] is not None
+    except RuntimeError:
+        return False
+
+
+def cobol_line(frame, sal):
+    """(source path, line) of the frame, which must be on a COBOL line."""
+    path, line = source_line(sal)
+    if not in_cobol(frame, sal):
+        raise NotCobol("glimber: the selected frame is in %s, not in COBOL source"
+                       % os.path.basename(source_path.filename(sal.symtab)))
+    return path, line
+
+
+def program_map(frame, path):
+    """The data map of the program the frame is in, `path` being its source
+    line's file; GlimberError when there is none."""
+    function = frame.function()
+    name = function.name if function is not None else frame.name()
+    if not name:
+        raise GlimberError("glimber: the selected frame is in no known function")
+    folders = [os.path.dirname(path)]
+    if function is not None and function.symtab is not None:
+        # The function is in the C that cobc generated, named after the
+        # program's source, wherever the line itself is (a copybook, say).
+        path = source_path.fullname(function.symtab)
+        folders.append(os.path.dirname(path))
+        try:
+            folders.append(os.path.dirname(function.symtab.objfile.filename))
+        except UnicodeDecodeError:
+            pass  # the other folders still hold what cobc generated
+    folders.append(os.getcwd())
+    search_dirs = []
+    for folder in folders:
+        if folder not in search_dirs:
+            search_dirs.append(folder)
+    return map_loader.load_map(name, path, search_dirs)

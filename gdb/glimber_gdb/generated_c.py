@@ -1,0 +1,158 @@
+# SPDX-License-Identifier: MIT
+"""What the C that cobc -g generated says about a program's data: its programs
+and functions, the storage of its records (b_N), and the fields its procedure
+code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
+
+import re
+
+from glimber_gdb.field_attr import FieldAttr
+
+LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
+
+# What the generated C says, in order: a program starts, a function of it is
+# defined (cobc wraps long parameter lists), its local header is included.
+_C_OUTLINE = re.compile(
+    r"^/\* PROGRAM-ID '(.*)' \*/$"
+    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
+    r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
+_PARAM = re.compile(r"\bb_([0-9]+)\b")
+_STORAGE = re.compile(
+    r"^static (?:cob_u8_t|unsigned char)\s+b_([0-9]+)\[([0-9]+)\][^;]*;\s*/\* (.*) \*/")
+_INT = re.compile(r"^static int\s+b_([0-9]+);\s*/\* (.*) \*/")
+_POINTER = re.compile(r"^static unsigned char\s+\*b_([0-9]+) = NULL;\s*/\* (.*) \*/")
+_FIELD = re.compile(
+    r"^static (?:const )?cob_field\s+f_([0-9]+)\s*=\s*\{([0-9]+), "
+    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,]*), &a_([0-9]+)\};\s*/\* (.*) \*/")
+_ATTR = re.compile(
+    r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-fA-F]+),\s*(-?[0-9]+),"
+    r"\s*(-?[0-9]+),\s*(0x[0-9a-fA-F]+),\s*(?:NULL|p_([0-9]+))\};")
+_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
+_PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
+_SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
+_SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
+# A subscripted item: the first occurrence's offset, then one term per subscript.
+_TABLE_BASE = re.compile(
+    r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
+_C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
+
+
+class CProgram:
+    """One program's part of the generated C."""
+
+    __slots__ = ("name", "functions", "header", "start", "end")
+
+    def __init__(self, name, start):
+        self.name = name
+        self.functions = {}     # C function -> numbers of its b_ parameters
+        self.header = None      # its <stem>.c.l*.h
+        self.start = start      # its code in the .c text
+        self.end = start
+
+
+def c_programs(c_text):
+    """The programs of a generated .c in order, and each C function's program."""
+    programs = []
+    function_program = {}
+    current = None
+    for match in _C_OUTLINE.finditer(c_text):
+        program, function, params, include = match.groups()
+        if program is not None:
+            if current is not None:
+                current.end = match.start()
+            current = CProgram(program, match.start())
+            programs.append(current)
+        elif current is None:
+            continue
+        elif function is not None:
+            current.functions[function] = [int(n) for n in _PARAM.findall(params)]
+            function_program.setdefault(function, current)
+        elif current.header is None:
+            current.header = include
+    if current is not None:
+        current.end = len(c_text)
+    return programs, function_program
+
+
+class Facts:
+    """What the generated C says about one program's storage and fields."""
+
+    def __init__(self, local_text, global_text, code, attrs, pics):
+        self.arrays = {}      # comment -> [symbol, ...] in declaration order
+        self.pointers = {}    # comment -> [symbol, ...]
+        self.ints = {}        # comment -> symbol: index names
+        for text in (local_text, global_text):
+            for line in text.split("\n"):
+                match = _STORAGE.match(line)
+                if match:
+                    self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
+                    continue
+                match = _POINTER.match(line)
+                if match:
+                    self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
+                    continue
+                match = _INT.match(line)
+                if match:
+                    self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
+        self.attrs = dict(attrs)
+        self.attrs.update(attributes(local_text, pics))
+        # field id -> [size, symbol or None, offset, attr, name]
+        self.fields = {}
+        for text in (local_text, global_text):
+            for line in text.split("\n"):
+                match = _FIELD.match(line)
+                if not match:
+                    continue
+                attr = self.attrs.get(int(match.group(5)))
+                if attr is None:
+                    continue
+                symbol = "b_" + match.group(3) if match.group(3) else None
+                self.fields[int(match.group(1))] = [
+                    int(match.group(2)), symbol, _sum_terms(match.group(4)), attr,
+                    match.group(6).strip().upper()]
+        self.table_fields = []   # (symbol, offset, size, attr)
+        for match in _SET_DATA.finditer(code):
+            field = self.fields.get(int(match.group(1)))
+            if field is not None and field[1] is None:
+                field[1] = match.group(2)
+                field[2] = _sum_terms(match.group(4))
+        for match in _SET_FLD.finditer(code):
+            base = _TABLE_BASE.match(match.group(2))
+            attr = self.attrs.get(int(match.group(3)))
+            if base is None or attr is None:
+                continue
+            symbol = "b_" + base.group(1) if base.group(1) else LOCAL_STORAGE_SYMBOL
+            self.table_fields.append((symbol, _sum_terms(base.group(3)), int(match.group(1)), attr))
+
+
+def _sum_terms(text):
+    return sum(int(n) for n in re.findall(r"[0-9]+", text or ""))
+
+
+def pictures(text):
+    """p_N -> the picture as (symbol, count) runs, without the terminator."""
+    pics = {}
+    for match in _PIC.finditer(text):
+        runs = []
+        for symbol, count in _PIC_SYMBOL.findall(match.group(2)):
+            symbol = _C_ESCAPES.get(symbol, symbol)
+            if symbol == "\0":
+                break
+            runs.append((symbol, int(count)))
+        pics[int(match.group(1))] = tuple(runs)
+    return pics
+
+
+def attributes(text, pics):
+    """a_N -> FieldAttr; pictures from `pics` and from `text` itself."""
+    if "cob_pic_symbol" in text:
+        pics = dict(pics)
+        pics.update(pictures(text))
+    attrs = {}
+    for line in text.split("\n"):
+        match = _ATTR.match(line)
+        if match:
+            pic = pics.get(int(match.group(6))) if match.group(6) else None
+            attrs[int(match.group(1))] = FieldAttr(
+                int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
+                int(match.group(5), 16), pic)
+    return attrs

@@ -1,0 +1,78 @@
+# SPDX-License-Identifier: MIT
+"""An item's value text: its storage read through a reader (the inferior's
+memory, in GDB), OCCURS DEPENDING ON counts followed, and decoded."""
+
+from glimber_gdb import decode, item_names
+
+NOT_ADDRESSABLE = "<not addressable>"
+UNREADABLE = "<unreadable>"
+
+# One read covers the occurrences shown of a table when they lie this close
+# together; sparser ones are read one at a time.
+MAX_SPAN_BYTES = 1 << 16
+
+
+class Unavailable(Exception):
+    """The storage of an item cannot be had; the argument is the text to show."""
+
+
+def _current_count(reader, counter, most):
+    """What the OCCURS DEPENDING ON object `counter` holds, or `most` where that
+    cannot be read or is no count of the table."""
+    if counter is None:
+        return most
+    try:
+        data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
+    except Unavailable:
+        return most
+    value = decode.numeric_value(data, counter.attr)
+    if value is None or value != value.to_integral_value() or not 0 <= value <= most:
+        return most
+    return int(value)
+
+
+def with_current_counts(reader, item):
+    """`item` with each OCCURS DEPENDING ON table cut to the count its object
+    holds now, and a group ending with such a table cut to match, as DISPLAY
+    shows them."""
+    if item.depending:
+        item = item._replace(dimensions=tuple(
+            (_current_count(reader, counter, count), stride)
+            for (count, stride), counter in zip(item.dimensions, item.depending)) + item.dimensions[len(item.depending):])
+    if item.size_depending is not None:
+        counter, before, stride, most = item.size_depending
+        item = item._replace(size=before + stride * _current_count(reader, counter, most))
+    return item
+
+
+def value_text(data, item):
+    """What one occurrence of `item` holding `data` shows as."""
+    if item.condition is not None:
+        return "true" if decode.condition_holds(data, item.attr, item.condition) else "false"
+    return decode.field_text(data, item.attr)
+
+
+def shown_value(reader, item, subscripts=()):
+    """The value part of the line: one value, or the occurrences of the table
+    left once `subscripts` (1-based, already checked) fix the outer ones."""
+    try:
+        base = reader.base(item.storage)
+        offsets, total = item_names.occurrences(item, subscripts)
+        if len(subscripts) == len(item.dimensions):
+            return value_text(reader.read(base + offsets[0], item.size), item)
+        texts = [value_text(data, item) for data in _read_each(reader, base, offsets, item.size)]
+        if total > len(texts):
+            texts.append("... (%d in all)" % total)
+        return ", ".join(texts)
+    except Unavailable as unavailable:
+        return unavailable.args[0]
+
+
+def _read_each(reader, base, offsets, size):
+    if not offsets:
+        return []
+    low, high = min(offsets), max(offsets) + size
+    if high - low <= MAX_SPAN_BYTES:
+        span = reader.read(base + low, high - low)
+        return [span[o - low:o - low + size] for o in offsets]
+    return [reader.read(base + o, size) for o in offsets]

@@ -1,0 +1,193 @@
+# SPDX-License-Identifier: MIT
+"""Finding and reading what cobc -g left beside a program, and the program
+maps built from it, kept until a file they were read from changes.
+
+For the C function of a frame, find the generated C (<stem>.c, <stem>.c.h and
+the per-program <stem>.c.l*.h) and the preprocessed source (<stem>.i) in the
+folders given, and build the ProgramMap of that program.
+"""
+
+import os
+import re
+
+from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, record_layout
+from glimber_gdb.map_build import build_program_map
+
+
+class _Files:
+    """The files one build read, with what identifies their content."""
+
+    def __init__(self):
+        self.stamps = []
+
+    def read(self, path):
+        try:
+            with open(path, "rb") as handle:
+                stat = os.fstat(handle.fileno())
+                data = handle.read()
+        except OSError as error:
+            raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+        except ValueError:   # a path no file can have
+            raise _NoMap("cannot read %r" % path) from None
+        self.stamps.append((path, _stamp(stat)))
+        return data.decode("latin-1")
+
+    def absent(self, path):
+        """A file looked for and not there: its coming makes the build stale."""
+        self.stamps.append((path, None))
+
+
+class _NoMap(Exception):
+    pass
+
+
+def _stamp(stat):
+    return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+
+
+def _unchanged(stamps):
+    for path, stamp in stamps:
+        try:
+            if _stamp(os.stat(path)) != stamp:
+                return False
+        except (OSError, ValueError):
+            if stamp is not None:
+                return False
+    return True
+
+
+# (source_path, search_dirs) -> (stamps, _Unit or None, why)
+_units = {}
+
+
+def load_map(function_name, source_path, search_dirs):
+    """The ProgramMap of the program whose C function is `function_name`."""
+    key = (source_path, tuple(search_dirs))
+    cached = _units.get(key)
+    if cached is None or not _unchanged(cached[0]):
+        files = _Files()
+        try:
+            unit = _Unit(source_path, search_dirs, files)
+            why = None
+        except _NoMap as error:
+            unit = None
+            why = str(error)
+        cached = (files.stamps, unit, why)
+        if files.stamps:
+            _units[key] = cached
+        else:
+            _units.pop(key, None)
+    stamps, unit, why = cached
+    if unit is None:
+        raise _no_map(_program_of(function_name), why)
+    try:
+        return unit.program_map(function_name)
+    except _NoMap as error:
+        raise _no_map(unit.program_name(function_name), str(error)) from None
+
+
+def _no_map(program, why):
+    return GlimberError(
+        "glimber: no data map for %s: %s; compile with cobc -g and keep the "
+        "generated files beside the program" % (program, why))
+
+
+def _program_of(function_name):
+    """The program a cobc function name most likely stands for."""
+    return re.sub(r"(?:_[0-9]+)?_*$", "", function_name or "") or str(function_name)
+
+
+class _Unit:
+    """One compilation unit: a .c with its headers and its .i."""
+
+    def __init__(self, source_path, search_dirs, files):
+        stem = os.path.splitext(os.path.basename(source_path or ""))[0]
+        if not stem:
+            raise _NoMap("the frame has no COBOL source file")
+        folder = None
+        for directory in search_dirs:
+            if not directory:
+                continue
+            if os.path.isfile(os.path.join(directory, stem + ".c")):
+                folder = directory
+                break
+            files.absent(os.path.join(directory, stem + ".c"))
+        if folder is None:
+            raise _NoMap("no %s.c in %s" % (stem, ", ".join(d for d in search_dirs if d) or "any folder"))
+        self.folder = folder
+        self.stem = stem
+        self.files = files
+        self.c_text = files.read(os.path.join(folder, stem + ".c"))
+        self.programs, self.function_program = generated_c.c_programs(self.c_text)
+        self.global_header = self._read_header(stem + ".c.h")
+        self.source_programs = None
+        self.maps = {}
+        self.pics = generated_c.pictures(self.global_header)
+        self.attrs = generated_c.attributes(self.global_header, self.pics)
+
+    def _read_header(self, name):
+        path = os.path.join(self.folder, name)
+        if not os.path.isfile(path):
+            self.files.absent(path)
+            raise _NoMap("no %s beside %s.c" % (name, self.stem))
+        return self.files.read(path)
+
+    def program_name(self, function_name):
+        program = self.function_program.get(function_name)
+        return program.name if program is not None else _program_of(function_name)
+
+    def program_map(self, function_name):
+        program = self.function_program.get(function_name)
+        if program is None:
+            raise _NoMap("%s.c has no function %s" % (self.stem, function_name))
+        return self._built(program)[0]
+
+    def _built(self, program):
+        """(ProgramMap, the items of its GLOBAL records) of a C program."""
+        built = self.maps.get(id(program))
+        if built is None:
+            built = self._build(program)
+            self.maps[id(program)] = built
+        return built
+
+    def _source_program(self, program):
+        if self.source_programs is None:
+            path = os.path.join(self.folder, self.stem + ".i")
+            if not os.path.isfile(path):
+                self.files.absent(path)
+                raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
+            self.source_programs = record_layout.lay_out_programs(
+                data_entries.parse_programs(self.files.read(path)),
+                compile_options.compile_rules(self.c_text))
+        index = self.programs.index(program)
+        candidates = self.source_programs
+        if index < len(candidates) and candidates[index].program_id.upper() == program.name.upper():
+            return candidates[index]
+        for candidate in candidates:
+            if candidate.program_id.upper() == program.name.upper():
+                return candidate
+        raise _NoMap("%s.i has no PROGRAM-ID %s" % (self.stem, program.name))
+
+    def _build(self, program):
+        source = self._source_program(program)
+        local_text = self._read_header(program.header) if program.header else ""
+        code = self.c_text[program.start:program.end]
+        facts = generated_c.Facts(local_text, self.global_header, code, self.attrs, self.pics)
+        params = sorted({n for ids in program.functions.values() for n in ids})
+        outer_globals = []
+        outer = source.parent
+        while outer is not None:
+            program_of_outer = self._c_program(outer)
+            if program_of_outer is not None:
+                outer_globals.extend(self._built(program_of_outer)[1])
+            outer = outer.parent
+        return build_program_map(source, facts, params, outer_globals)
+
+    def _c_program(self, source):
+        index = self.source_programs.index(source)
+        if index < len(self.programs) and self.programs[index].name.upper() == source.program_id.upper():
+            return self.programs[index]
+        for program in self.programs:
+            if program.name.upper() == source.program_id.upper():
+                return program
+        return None

@@ -1,0 +1,265 @@
+# SPDX-License-Identifier: MIT
+"""Records laid out as cobc 3.1 lays them out: the item tree, offsets and sizes,
+SYNC, OCCURS (and DEPENDING ON), REDEFINES, LOCAL-STORAGE, 66 RENAMES and 88
+condition names, under the compile options the program was built with.
+
+Nothing here raises for odd input.
+"""
+
+from decimal import Decimal, InvalidOperation
+
+from glimber_gdb.compile_options import DEFAULT_RULES
+from glimber_gdb.field_attr import (
+    ALPHANUMERIC_ATTR, COB_FLAG_HAVE_SIGN, COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE,
+    COB_TYPE_NUMERIC_DISPLAY, GROUP_ATTR, FieldAttr, is_numeric_attr)
+from glimber_gdb.pictures import elementary
+
+# cobc rounds each LOCAL-STORAGE record up to this many bytes.
+LOCAL_STORAGE_ALIGN = 16
+# A figurative constant stands for as many bytes as its item has, up to this.
+MAX_FIGURATIVE = 1 << 16
+
+
+def lay_out_programs(programs, rules=DEFAULT_RULES):
+    """Lays out every program of a source; DECIMAL-POINT IS COMMA is the program's own."""
+    for program in programs:
+        lay_out(program, rules._replace(decimal_comma=program.decimal_comma))
+    return programs
+
+
+def lay_out(program, rules=DEFAULT_RULES):
+    """Builds the item tree of `program`, then offsets, sizes and attributes."""
+    records = []
+    stack = []
+    last = None
+    for entry in program.entries:
+        if entry.level == 88:
+            if last is not None:
+                entry.parent = last
+                entry.record = last.record
+            continue
+        if entry.level in (1, 77) or not stack or entry.level == 66:
+            if entry.level == 66:
+                if records:
+                    entry.parent = records[-1]
+                    entry.record = records[-1]
+                continue
+            records.append(entry)
+            entry.record = entry
+            stack = [entry]
+            last = entry
+            continue
+        while stack and stack[-1].level >= entry.level:
+            stack.pop()
+        if not stack:
+            records.append(entry)
+            entry.record = entry
+            stack = [entry]
+            last = entry
+            continue
+        parent = stack[-1]
+        entry.parent = parent
+        entry.record = parent.record
+        parent.children.append(entry)
+        stack.append(entry)
+        last = entry
+    program.records = records
+    for record in records:
+        _inherit(record, None, None)
+        _size(record, 0, rules)
+        _place(record, ())
+    _place_local(records)
+    for entry in program.entries:
+        if entry.level == 66:
+            _rename(entry)
+        elif entry.level == 88 and entry.parent is not None:
+            _condition(entry)
+
+
+def _inherit(entry, usage, sign):
+    """USAGE and SIGN given on a group hold for everything under it."""
+    if entry.usage is None:
+        entry.usage = usage
+    if entry.sign_leading is None:
+        entry.sign_leading = sign[0] if sign else None
+        if sign:
+            entry.sign_separate = entry.sign_separate or sign[1]
+    child_sign = (entry.sign_leading, entry.sign_separate) if entry.sign_leading is not None else sign
+    for child in entry.children:
+        _inherit(child, entry.usage, child_sign)
+
+
+def _size(entry, start, rules):
+    """Sets entry.size (one occurrence) and the offsets of its children
+    relative to the record; `start` is the entry's own offset in the record."""
+    entry.offset = start
+    if not entry.children:
+        entry.size, entry.attr, entry.kind = elementary(entry, rules)
+        return entry.size
+    size = 0
+    by_name = {}
+    for child in entry.children:
+        if child.redefines is not None and child.redefines in by_name:
+            base = by_name[child.redefines]
+            _size(child, base.offset, rules)
+            grown = (child.offset + child.size * (child.occurs or 1)) - (start + size)
+            if grown > 0:
+                size += grown
+        else:
+            offset = start + size
+            if child.sync and rules.sync and not child.children:
+                align = _sync_align(child, rules)
+                if align > 1 and offset % align:
+                    pad = align - offset % align
+                    offset += pad
+                    size += pad
+            size += _size(child, offset, rules) * (child.occurs or 1)
+        if child.name is not None:
+            by_name[child.name] = child
+    if entry.occurs is not None and rules.sync:
+        # Each occurrence of a table with SYNC items is a whole number of
+        # their alignment; cobc puts the slack before the last item.
+        align = max([_sync_align(c, rules) for c in entry.children if c.sync and not c.children] or [1])
+        if size % align:
+            pad = align - size % align
+            size += pad
+            _shift(entry.children[-1], pad)
+    entry.size = size
+    entry.attr = GROUP_ATTR
+    entry.kind = "group"
+    return size
+
+
+def variable_size(entry, placed=None):
+    """(DEPENDING ON reference, bytes before the table, stride, most occurrences)
+    when `entry` is a group whose size follows an OCCURS DEPENDING ON table
+    inside it (the table ends its record), else None. `placed(entry)` gives
+    an entry's (offset, size, ...) where they differ from the computed ones."""
+    placed = placed or (lambda e: (e.offset, e.size))
+    inner = len(entry.dimensions) + 1
+    stack = list(entry.children)
+    while stack:
+        child = stack.pop()
+        if child.depending is not None and len(child.dimensions) == inner:
+            offset, size = placed(child)[:2]
+            return child.depending, offset - placed(entry)[0], size, child.occurs
+        if child.occurs is None:
+            stack.extend(child.children)
+    return None
+
+
+def _sync_align(entry, rules):
+    size, attr, kind = elementary(entry, rules)
+    if kind in ("binary", "float", "pointer") and size in (2, 4, 8):
+        return size
+    return 1
+
+
+def _place(entry, dims, depending=()):
+    """Sets the (count, stride) of every table the entry is in, outermost first,
+    and what each table's count depends on."""
+    if entry.occurs is not None:
+        dims = dims + ((entry.occurs, entry.size),)
+        depending = depending + (entry.depending,)
+    entry.dimensions = dims
+    entry.dimension_depending = depending
+    for child in entry.children:
+        _place(child, dims, depending)
+
+
+def _place_local(records):
+    """LOCAL-STORAGE records sit one after the other in one allocation, each
+    rounded up; a REDEFINES record shares the record it redefines."""
+    offset = 0
+    by_name = {}
+    for record in records:
+        if record.section != "local":
+            continue
+        if record.redefines is not None and record.redefines in by_name:
+            _shift(record, by_name[record.redefines].offset)
+            continue
+        _shift(record, offset)
+        by_name[record.name] = record
+        total = record.size * (record.occurs or 1)
+        offset += -(-max(total, 1) // LOCAL_STORAGE_ALIGN) * LOCAL_STORAGE_ALIGN
+
+
+def _shift(entry, delta):
+    entry.offset += delta
+    for child in entry.children:
+        _shift(child, delta)
+
+
+def _rename(entry):
+    record = entry.record
+    names = entry.renames or []
+    if record is None or not names or names[0] is None:
+        return
+    first = _find_in(record, names[0])
+    last = _find_in(record, names[-1]) if len(names) >= 3 and names[-2] is None else None
+    if first is None:
+        return
+    entry.offset = first.offset
+    if last is None:
+        entry.size = first.size * (first.occurs or 1)
+        entry.attr = first.attr
+        entry.kind = first.kind
+        if is_numeric_attr(first.attr):
+            # cobc gives the new name the digits of the item, not its usage.
+            sign = first.attr.flags & (COB_FLAG_HAVE_SIGN | COB_FLAG_SIGN_SEPARATE | COB_FLAG_SIGN_LEADING)
+            entry.attr = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, first.attr.digits, first.attr.scale, sign, None)
+            entry.kind = "numeric"
+    else:
+        end = last.offset + last.size * (last.occurs or 1)
+        entry.size = max(0, end - first.offset)
+        entry.attr = ALPHANUMERIC_ATTR
+        entry.kind = "alphanumeric"
+    entry.dimensions = ()
+
+
+def _find_in(item, name):
+    if item.name == name:
+        return item
+    for child in item.children:
+        found = _find_in(child, name)
+        if found is not None:
+            return found
+    return None
+
+
+def _condition(entry):
+    parent = entry.parent
+    entry.offset = parent.offset
+    entry.size = parent.size
+    entry.attr = parent.attr
+    entry.dimensions = parent.dimensions
+    entry.kind = "condition"
+    numeric = is_numeric_attr(parent.attr)
+    ranges = []
+    for low, high in entry.values:
+        low = _condition_value(low, numeric, parent.size)
+        high = _condition_value(high, numeric, parent.size)
+        if low is not None and high is not None:
+            ranges.append((low, high))
+    entry.condition = tuple(ranges)
+
+
+def _condition_value(value, numeric, size):
+    kind, data = value
+    if numeric:
+        if kind == "fig" and data == b"0":
+            return Decimal(0)
+        text = data if kind == "num" else data.decode("latin-1")
+        try:
+            number = Decimal(text.replace(",", "."))
+        except (InvalidOperation, ValueError):
+            return Decimal(0) if kind == "fig" else None
+        return number if number.is_finite() else None
+    if kind == "num":
+        return data.encode("latin-1", "replace")
+    if kind in ("fig", "all"):
+        if not data:
+            return b""
+        size = min(size, MAX_FIGURATIVE)
+        return (data * (size // len(data) + 1))[:max(size, len(data))]
+    return data

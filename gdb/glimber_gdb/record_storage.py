@@ -1,0 +1,127 @@
+# SPDX-License-Identifier: MIT
+"""Which C symbol of the generated code holds each record: the b_N array or
+pointer cobc named after it, a file's record area, LOCAL-STORAGE, a USING
+parameter, or cobc's FILLER N for an unnamed record."""
+
+import re
+
+from glimber_gdb.generated_c import LOCAL_STORAGE_SYMBOL
+from glimber_gdb.program_map import StorageRef
+
+
+def record_storage(source, facts, params):
+    """id(record entry) -> StorageRef, for the records whose storage was found."""
+    storage = {}
+    taken = set()
+    by_name = {}
+
+    def take(table, name):
+        for symbol in table.get(name, ()):
+            if symbol not in taken:
+                taken.add(symbol)
+                return symbol
+        return None
+
+    linkage = []
+    unnamed = []
+    for record in source.records:
+        section = record.section
+        ref = None
+        if record.redefines is not None and (section, record.redefines) in by_name:
+            ref = by_name[(section, record.redefines)]
+        elif section == "local":
+            ref = StorageRef(LOCAL_STORAGE_SYMBOL, True)
+        elif section == "file":
+            # All records of a file share its record area; an EXTERNAL
+            # file's area is found at run time, through a pointer.
+            area = (record.fd_name or "") + " RECORD"
+            if area in facts.arrays:
+                ref = StorageRef(facts.arrays[area][0], False)
+            elif area in facts.pointers:
+                ref = StorageRef(facts.pointers[area][0], True)
+            elif record.name is not None:
+                symbol = take(facts.arrays, record.name)
+                ref = StorageRef(symbol, False) if symbol else None
+        elif record.name is None:
+            unnamed.append(record)
+        else:
+            pointer = take(facts.pointers, record.name)
+            if pointer is not None:
+                ref = StorageRef(pointer, True)
+            elif section == "linkage":
+                linkage.append(record)
+            else:
+                symbol = take(facts.arrays, record.name)
+                ref = StorageRef(symbol, False) if symbol else None
+        if ref is not None:
+            storage[id(record)] = ref
+            if record.name is not None:
+                by_name.setdefault((section, record.name), ref)
+    _linkage_parameters(linkage, facts, params, storage, by_name)
+    _unnamed_records(unnamed, facts, storage)
+    # A REDEFINES of a record found only now (a parameter) shares it too.
+    for record in source.records:
+        if id(record) not in storage and record.redefines is not None:
+            ref = by_name.get((record.section, record.redefines))
+            if ref is not None:
+                storage[id(record)] = ref
+    return storage
+
+
+def _linkage_parameters(records, facts, params, storage, by_name):
+    """USING parameters are named after cobc's field numbers, in source order;
+    fields of a record that the code addresses through one tell which."""
+    free = [n for n in params]
+    pending = []
+    for record in records:
+        names = {record.name} | {e.name for e in walk(record) if e.name}
+        symbol = None
+        for size, field_symbol, _offset, _attr, name in facts.fields.values():
+            if name in names and field_symbol and field_symbol.startswith("b_") \
+                    and int(field_symbol[2:]) in free:
+                symbol = field_symbol
+                break
+        if symbol is None:
+            pending.append(record)
+            continue
+        free.remove(int(symbol[2:]))
+        ref = StorageRef(symbol, True)
+        storage[id(record)] = ref
+        by_name.setdefault((record.section, record.name), ref)
+    if pending and len(pending) == len(free):
+        for record, number in zip(pending, free):
+            ref = StorageRef("b_%d" % number, True)
+            storage[id(record)] = ref
+            by_name.setdefault((record.section, record.name), ref)
+
+
+_FILLER_STORAGE = re.compile(r"FILLER ([0-9]+)")
+
+
+def _unnamed_records(records, facts, storage):
+    """cobc numbers the storage of unnamed records FILLER 1, FILLER 2... over
+    the whole source; the fields of their items, or their order, tell which."""
+    numbered = []
+    for table, indirect in ((facts.arrays, False), (facts.pointers, True)):
+        for comment, symbols in table.items():
+            match = _FILLER_STORAGE.fullmatch(comment)
+            if match:
+                numbered.extend((int(match.group(1)), symbol, indirect) for symbol in symbols)
+    numbered.sort()
+    if len(numbered) == len(records):
+        for record, (_number, symbol, indirect) in zip(records, numbered):
+            storage[id(record)] = StorageRef(symbol, indirect)
+        return
+    kinds = {symbol: indirect for _number, symbol, indirect in numbered}
+    for record in records:
+        names = {e.name for e in walk(record) if e.name}
+        for _size, symbol, _offset, _attr, name in facts.fields.values():
+            if name in names and symbol in kinds:
+                storage[id(record)] = StorageRef(symbol, kinds[symbol])
+                break
+
+
+def walk(entry):
+    yield entry
+    for child in entry.children:
+        yield from walk(child)

@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: MIT
+"""The lines the glimber commands print: one per data item, and the names
+that are no data item."""
+
+from glimber_gdb import item_names, item_values
+from glimber_gdb.program_map import shortest_qualifiers
+
+
+def item_line(label, value, old=None):
+    """NAME = VALUE, with `  (was OLD)` when the value changed since it was OLD."""
+    text = "%s = %s" % (label, value)
+    if old is not None and old != value:
+        text += "  (was %s)" % old
+    return text
+
+
+def shown_items(reader, program_map, names):
+    """([(label, value)] for the names that are data items, [other names])."""
+    shown, others = [], []
+    for name in names:
+        items = program_map.named(name)
+        if not items:
+            others.append(name)
+            continue
+        for item in items:
+            qualifiers = shortest_qualifiers(item, items) if len(items) > 1 else ()
+            current = item_values.with_current_counts(reader, item)
+            shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
+    return shown, others
+
+
+def names_report(reader, program_map, names, previous=None):
+    """(the lines glimber prints for `names`, the values shown by key), a key
+    being (PROGRAM-ID, label); `previous` holds the values an earlier stop
+    showed, for the (was OLD) marks."""
+    shown, others = shown_items(reader, program_map, names)
+    lines, seen = [], {}
+    for label, value in shown:
+        key = (program_map.program_id, label)
+        seen[key] = value
+        lines.append(item_line(label, value, previous.get(key) if previous else None))
+    if others:
+        lines.append("other names: " + " ".join(others))
+    return lines, seen

@@ -1,0 +1,108 @@
+# SPDX-License-Identifier: MIT
+"""The glimber settings, as GDB keeps settings: `set glimber auto on|off`,
+`set glimber range N`, `set debug glimber on|off`, and their `show` forms."""
+
+import gdb
+
+DEFAULT_RANGE = 3
+
+
+class SetGlimberPrefix(gdb.Command):
+    """Change the settings of the glimber commands.
+Use "show glimber" to see them all."""
+
+    def __init__(self):
+        super().__init__("set glimber", gdb.COMMAND_DATA, gdb.COMPLETE_NONE, True)
+
+
+class ShowGlimberPrefix(gdb.Command):
+    """Show the settings of the glimber commands."""
+
+    def __init__(self):
+        super().__init__("show glimber", gdb.COMMAND_DATA, gdb.COMPLETE_NONE, True)
+
+    def invoke(self, argument, from_tty):
+        for parameter in (auto, range_):
+            gdb.write(parameter.get_show_string(_shown(parameter.value)) + "\n")
+
+
+class AutoParameter(gdb.Parameter):
+    """When on, the COBOL data items near the line are shown at every stop on
+a COBOL line, as "glimber" shows them, with (was OLD) after a value that
+changed since the previous such stop. "glimber-auto on [RANGE]" and
+"glimber-auto off" set it too."""
+
+    set_doc = "Set whether glimber shows the COBOL data items at every stop."
+    show_doc = "Show whether glimber shows the COBOL data items at every stop."
+
+    def __init__(self):
+        super().__init__("glimber auto", gdb.COMMAND_DATA, gdb.PARAM_BOOLEAN)
+        self.value = False
+
+    def get_set_string(self):
+        return ""
+
+    def get_show_string(self, svalue):
+        return "Showing the COBOL data items at every stop is %s." % svalue
+
+
+class RangeParameter(gdb.Parameter):
+    """How many lines with content before and after the current line glimber
+looks at for names, when a command is given no RANGE."""
+
+    set_doc = "Set how many lines around the current line glimber looks at."
+    show_doc = "Show how many lines around the current line glimber looks at."
+
+    def __init__(self):
+        super().__init__("glimber range", gdb.COMMAND_DATA, gdb.PARAM_ZUINTEGER)
+        self.value = DEFAULT_RANGE
+
+    def get_set_string(self):
+        return ""
+
+    def get_show_string(self, svalue):
+        return "The lines glimber looks at on each side of the current line: %s." % svalue
+
+
+class DebugParameter(gdb.Parameter):
+    """When on, an internal error of a glimber command prints its Python
+traceback, and the command line and reply of the last glimber-rw run,
+before the one-line message."""
+
+    set_doc = "Set glimber debugging."
+    show_doc = "Show glimber debugging."
+
+    def __init__(self):
+        super().__init__("debug glimber", gdb.COMMAND_MAINTENANCE, gdb.PARAM_BOOLEAN)
+        self.value = False
+
+    def get_set_string(self):
+        return ""
+
+    def get_show_string(self, svalue):
+        return "Glimber debugging is %s." % svalue
+
+
+def _shown(value):
+    if isinstance(value, bool):
+        return "on" if value else "off"
+    return str(value)
+
+
+auto = None
+range_ = None
+debug = None
+
+
+def register():
+    """Creates the settings anew (sourcing the extension again replaces them)."""
+    global auto, range_, debug
+    SetGlimberPrefix()
+    ShowGlimberPrefix()
+    auto = AutoParameter()
+    range_ = RangeParameter()
+    debug = DebugParameter()
+
+
+def debugging():
+    return debug is not None and bool(debug.value)

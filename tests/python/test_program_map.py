@@ -1,0 +1,70 @@
+# SPDX-License-Identifier: MIT
+"""Tests of the program map's look-up: by name, by qualified name, and the
+qualification that tells duplicate names apart."""
+
+import unittest
+
+from glimber_gdb import GlimberError
+from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef, shortest_qualifiers
+
+
+def item(name, qualifiers=(), dimensions=(), offset=0, size=1):
+    return DataItem(name, tuple(qualifiers), 5, "working", StorageRef("b_8", False),
+                    offset, size, None, tuple(dimensions), None)
+
+
+class ShortestQualifiersTest(unittest.TestCase):
+    def test_cases(self):
+        a_g_x = item("X", ["G", "A"])
+        b_g_x = item("X", ["G", "B"])
+        a_h_x = item("X", ["H", "A"])
+        a_x = item("X", ["A"])
+        lone = item("X", ["R"])
+        cases = [
+            ("one item needs none", lone, [lone], ()),
+            ("the record tells them apart", a_g_x, [a_g_x, b_g_x], ("A",)),
+            ("the other record", b_g_x, [a_g_x, b_g_x], ("B",)),
+            ("the group when the record does not", a_g_x, [a_g_x, a_h_x], ("G",)),
+            ("both when neither alone does", a_g_x, [a_g_x, b_g_x, a_h_x], ("G", "A")),
+            ("all when nothing does", a_x, [a_x, a_g_x], ("A",)),
+            ("a copy of the same path", a_g_x, [a_g_x, item("X", ["G", "A"])], ("G", "A")),
+        ]
+        for why, target, rivals, expected in cases:
+            with self.subTest(why):
+                self.assertEqual(shortest_qualifiers(target, rivals), expected)
+
+
+
+class FindTest(unittest.TestCase):
+    def setUp(self):
+        self.a_x = item("X", ["G", "A"], dimensions=[(3, 1)])
+        self.b_x = item("X", ["G", "B"])
+        self.lone = item("Y", ["A"])
+        self.map = ProgramMap("PROG", [self.a_x, self.b_x, self.lone])
+
+    def test_names_in_any_case_and_qualified_in_order(self):
+        cases = [
+            ("x", (), [self.a_x, self.b_x]),
+            ("X", ("a",), [self.a_x]),
+            ("X", ("G", "B"), [self.b_x]),
+            ("X", ("A", "G"), []),
+            ("Z", (), []),
+        ]
+        for name, qualifiers, expected in cases:
+            with self.subTest(name=name, qualifiers=qualifiers):
+                self.assertEqual(self.map.find(name, qualifiers), expected)
+
+    def test_find_one_names_none_or_the_rivals_just_enough(self):
+        self.assertIs(self.map.find_one("y"), self.lone)
+        with self.assertRaisesRegex(GlimberError, r"^glimber-print: no data item Z OF A in program PROG$"):
+            self.map.find_one("z", ("a",))
+        with self.assertRaisesRegex(
+                GlimberError, r"^glimber-print: X is ambiguous in program PROG: X\(1\.\.3\) OF A, X OF B$"):
+            self.map.find_one("X")
+
+    def test_names_once_each_in_map_order(self):
+        self.assertEqual(self.map.names(), ["X", "Y"])
+
+
+if __name__ == "__main__":
+    unittest.main()
