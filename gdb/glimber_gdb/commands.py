@@ -125,19 +125,26 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
 
     @quiet
     def complete(self, text, word):
-        return data_name_completions(word)
+        return data_name_completions(text, word)
 
 
-def data_name_completions(word):
-    """The data names of the selected frame's program that start with `word`,
-    in any case, written in the case the user started typing them in."""
+def data_name_completions(text, word):
+    """The data names of the selected frame's program that start with the name
+    being typed, in any case, written in the case the user started it in.
+
+    GDB breaks words at hyphens, so the name is the end of `text` and each
+    completion is given from where `word` starts in it."""
+    typed = re.split(r"[\s(),]", text)[-1]
     word = word or ""
+    if not typed.endswith(word):
+        return []
     frame, sal = frames.selected()
     if sal.symtab is None:
         return []
     path, _ = frames.source_line(sal)
     program_map = frames.program_map(frame, path)
-    wanted = word.upper()
-    lower = word != wanted and word == word.lower()
+    wanted = typed.upper()
+    lower = typed != wanted and typed == typed.lower()
     found = sorted(name for name in program_map.names() if name.startswith(wanted))
-    return [name.lower() if lower else name for name in found]
+    cut = len(typed) - len(word)
+    return [(name.lower() if lower else name)[cut:] for name in found]
