@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the bench scripts. bench_tool SOURCE_DIR [PATH] prints the
 # glimber-rw to time: PATH if given, else a fresh build in SOURCE_DIR/build-bench.
 bench_tool() {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Times the data map of a generated COBOL program: the first build and a
 load from the cache (what every `glimber` stop pays).
 

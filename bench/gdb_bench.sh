@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the glimber commands inside GDB on bench/gdb_bench.cbl, compiled with
 # cobc -g. First STOPS stops at breakpoints in a loop: with no glimber, with
 # only GDB's own look-up of the frame's line (its share of any command), with

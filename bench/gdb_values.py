@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times the glimber commands inside gdb on real programs.
 
 usage: python3 bench/gdb_values.py [path-to-glimber-rw]

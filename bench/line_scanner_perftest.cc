@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast one line is turned into names, for the lines a source is made of.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times glimber-rw on generated fixed-form COBOL against plain tools that read
 # the same bytes, and prints one table.
 #   bash bench/run.sh [path-to-glimber-rw]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # "cpack -G DEB" in the build folder makes glimber-rw_<version>_<arch>.deb.
 # The files only a Debian package has (the GDB start-up file, the changelog,
 # compressed manuals) are laid out by deb_staging.cmake in CPack's staging tree,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs inside "cpack -G DEB" once the project is installed in the staging tree:
 # adds what Debian asks of a package and what a plain install does not need.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")

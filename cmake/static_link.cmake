@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # glimber_static_link_usable(RESULT) sets RESULT to ON when GLIMBER_STATIC asks
 # for a static glimber-rw and this toolchain can link one. Fedora and RHEL ship
 # no static glibc or libstdc++ unless asked, macOS has no static libc at all,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks shared by the fuzz targets. A broken rule aborts, which libFuzzer
 // reports as a crash together with the input that caused it.
 #ifndef GLIMBER_FUZZ_NAME_CHECKS_H

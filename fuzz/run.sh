@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang and runs each for a fixed number of
 # inputs, starting from the seeds in fuzz/corpus. Fails on any crash.
 # usage: fuzz/run.sh [BUILD_DIR]   (default: build-fuzz next to fuzz/)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole run of the tool on an arbitrary file: the first 8 bytes are the line
 // number and the range (two native int32), the next one picks a padding to put
 // in front of the file so that block boundaries fall at many places, and the

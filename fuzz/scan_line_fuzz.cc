@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as one line read: whatever the line holds, every name must
 // obey the name rules, come from the line itself, and scanning must not depend
 // on anything but the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files no COBOL compiler would accept, handed to the tool as its caller would:
 // the reply must still be exact, and nothing may reach standard error.
 #include <gtest/gtest.h>

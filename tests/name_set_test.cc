@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set must hand out exactly what a sorted set of strings would: each name
 // once, unsigned byte order, a prefix first. It is checked against std::set.
 #include "scan/name_set.h"

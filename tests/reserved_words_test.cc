@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "vocab/reserved_words.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built glimber-rw as its caller does and captures what it did.
 #ifndef GLIMBER_TESTS_RUN_TOOL_H
 #define GLIMBER_TESTS_RUN_TOOL_H

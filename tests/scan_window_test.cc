@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block readers must give exactly the lines that reading one line at a
 // time with fgets gives, and the window the names that seeking back to each
 // recorded line start gives. Both are checked against that simple model.

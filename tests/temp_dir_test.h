@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test fixture with a fresh directory of its own, removed afterwards.
 #ifndef GLIMBER_TESTS_TEMP_DIR_TEST_H
 #define GLIMBER_TESTS_TEMP_DIR_TEST_H

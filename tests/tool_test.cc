@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool as its caller sees it: exact standard output, nothing on standard
 // error, and the exit status.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Gives every GDB session the glimber commands of the glimber-rw package.
 # dpkg keeps this file after "dpkg -r" (it goes with "dpkg -P"), so it loads
 # the script only while the script is there.

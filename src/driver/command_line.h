@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool says about itself, and how it reads its numeric arguments.
 #ifndef GLIMBER_DRIVER_COMMAND_LINE_H
 #define GLIMBER_DRIVER_COMMAND_LINE_H

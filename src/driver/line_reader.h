@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a source file as the lines the tool counts: one line is everything up to
 // and including the next line feed, but never more than `max_line_read` bytes,
 // so a longer physical line is several lines. NUL bytes are ordinary bytes here.

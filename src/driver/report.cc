@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/report.h"
 
 #include <cerrno>

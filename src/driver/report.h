@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reply line and the writing of everything the tool prints.
 #ifndef GLIMBER_DRIVER_REPORT_H
 #define GLIMBER_DRIVER_REPORT_H

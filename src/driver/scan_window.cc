@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "driver/scan_window.h"
 
 #include <cstring>

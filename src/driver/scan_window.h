@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gathers the names of the target line and of the lines around it.
 #ifndef GLIMBER_DRIVER_SCAN_WINDOW_H
 #define GLIMBER_DRIVER_SCAN_WINDOW_H

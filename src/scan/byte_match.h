@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding one byte value in eight bytes at once, for the places that test a
 // word at a time: the reader's backward search without SSE2, and the keys the
 // name set sorts by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ASCII character classes, fixed whatever the locale: bytes from 0x80 up belong
 // to no class, so they separate tokens and are never changed by case conversion.
 #ifndef GLIMBER_SCAN_CHAR_CLASS_H

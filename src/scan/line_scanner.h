@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns one line of COBOL source into candidate data names.
 #ifndef GLIMBER_SCAN_LINE_SCANNER_H
 #define GLIMBER_SCAN_LINE_SCANNER_H

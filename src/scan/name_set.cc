@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scan/name_set.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accepted names of a run: each held once, and handed out in name order
 // (unsigned bytes, a prefix before the longer name).
 //

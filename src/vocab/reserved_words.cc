@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "vocab/reserved_words.h"
 
 #include <cstdint>
 
 #include "vocab/token_hash.h"
 
+// The words are laid out by hand, a blank line between initial letters.
+// clang-format off
 constexpr std::string_view reserved_word_table[reserved_word_count] = {
     "ACCEPT", "ACCESS", "ACTIVE-CLASS", "ADD", "ADDRESS", "ADVANCING", "AFTER", "ALIGNED",
     "ALL", "ALLOCATE", "ALPHABET", "ALPHABETIC", "ALPHABETIC-LOWER", "ALPHABETIC-UPPER",
@@ -130,6 +133,7 @@ constexpr std::string_view reserved_word_table[reserved_word_count] = {
 
     "ZERO", "ZERO-FILL", "ZEROES", "ZEROS",
 };
+// clang-format on
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed vocabulary that is never reported as a data name: COBOL's reserved
 // words, a few special registers, the locale category names and two date formats.
 #ifndef GLIMBER_VOCAB_RESERVED_WORDS_H

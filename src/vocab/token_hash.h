@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One hash of a token, shared by the reserved word table and the name set so
 // that a token is hashed once for both. Defined on the bytes alone, so that
 // the reserved word table can be laid out at compile time with it.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Compiles a COBOL program, runs it under gdb with the glimber commands loaded,
 # and compares what was printed between "<<<" and ">>>" lines with the expected
 # lines. Each line of the commands file is passed to gdb as its own -ex, so a

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh prefix and checks what a user gets there.
 # usage: install_check.sh CMAKE BUILD_DIR PREFIX SOURCE_DIR
 set -eu

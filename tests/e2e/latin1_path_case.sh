@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs gdb_case.sh in a work folder whose name ends in the byte 0xFF (Latin-1
 # for a y with diaeresis), which is not UTF-8: GDB cannot give the source path
 # as text, and the tool must still get the path's own bytes.

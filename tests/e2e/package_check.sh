@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package, installs it with dpkg, checks that a GDB session
 # that sources nothing has the glimber commands, then removes and purges the
 # package and checks that the machine is as it was found. A package this

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A GLIMBER_RW for the end-to-end tests: a wrapper that starts a child of its
 # own, notes both in tool.pids (in GDB's folder), and then never answers.
 # GLIMBER_TEST_MODE=interrupt first sends GDB the signal of a Ctrl-C at the

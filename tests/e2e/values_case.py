@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs COBOL programs under gdb with the glimber commands and checks what they
 show against what the programs themselves DISPLAYed.
 

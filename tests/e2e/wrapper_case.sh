@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs gdb_case.sh with slow_tool.sh as GLIMBER_RW (a wrapper that starts a
 # child and never answers until told to), then checks that every wrapper and
 # child it started is gone: the commands end the tool's whole process group
