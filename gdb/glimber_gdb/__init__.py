@@ -10,7 +10,8 @@ From the source to a value shown:
   field_attr, decode: libcob's field attributes, and bytes as DISPLAY prints them;
   item_names, item_values, report: how items are written, their values, the
     lines the commands print;
-  tool: running glimber-rw for the names near a line.
+  tool, resident_tool: running glimber-rw for the names near a line, one
+    process a question or one kept running for them all.
 
 Only these modules import gdb, and run inside GDB alone: commands, extension,
 frame_report, frames, guard, inferior_reader, settings, source_path, stops.

@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import commands, frame_report, settings
+from glimber_gdb import commands, frame_report, resident_tool, settings
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -28,6 +28,31 @@ def register(script_dir):
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
     auto_display.connect()
+    _end_resident_tool_with_the_session()
+
+
+def _end_resident_tool_with_the_session():
+    # The resident glimber-rw ends at end of its input when GDB dies; these end
+    # it sooner: on kill (the inferior exits), on `file` (the objfiles go) and on
+    # quit. Sourcing again ends the old module's process before it is forgotten.
+    def stop(_event=None):
+        try:
+            resident_tool.stop()
+        except Exception:
+            pass  # nothing to show: it is only cleaning up
+    for registry in ("exited", "clear_objfiles", "gdb_exiting"):
+        events = getattr(gdb.events, registry, None)
+        if events is None:
+            continue
+        old = getattr(gdb, "_glimber_stop_resident_" + registry, None)
+        if old is not None:
+            try:
+                events.disconnect(old)
+            except Exception:
+                pass
+            old()
+        events.connect(stop)
+        setattr(gdb, "_glimber_stop_resident_" + registry, stop)
 
 
 def _carry_over(previous, auto_display, enabled, range_):

@@ -16,7 +16,7 @@ import shutil
 import signal
 import time
 
-from glimber_gdb import GlimberError, printable
+from glimber_gdb import GlimberError, printable, resident_tool
 
 # The tool answers at once; a limit keeps a wedged file system from freezing
 # the debugger at every step.
@@ -45,6 +45,10 @@ _POLL_SLICES_MS = (1, 2, 5, 10, 20, 50)
 # key (binary, path bytes, line, range) -> (signatures, names, size)
 _replies = collections.OrderedDict()
 _cached_bytes = 0
+
+# Questions go to one glimber-rw kept running (resident_tool) while it answers
+# as it should; a process is started for each question otherwise.
+RESIDENT = True
 
 # The last run of the tool, for `set debug glimber on`: (argv, exit status or
 # None, standard output), or None before the first.
@@ -80,9 +84,10 @@ def names_near(binary, path, line, range_):
     if entry is not None and entry[0] == signatures:
         _replies.move_to_end(key)
         return list(entry[1])
-    status, reply = _ask(binary, [binary, path, str(line), str(range_)])
+    argv = [binary, path, str(line), str(range_)]
+    status, reply = _answer(binary, argv)
     global last_run
-    last_run = ([binary, path, str(line), str(range_)], status, reply)
+    last_run = (argv, status, reply)
     # Bytes that are not UTF-8 (a path in the tool's message) are shown as \xHH,
     # which GDB can print whatever its character set.
     text = reply.decode("utf-8", "backslashreplace")
@@ -94,6 +99,15 @@ def names_near(binary, path, line, range_):
     if signatures[0] is not None and signatures[0][4] <= asked_ns - SETTLE_NS:
         _remember(key, signatures, names, len(reply) + len(path))
     return names
+
+
+def _answer(binary, argv):
+    if RESIDENT:
+        try:
+            return resident_tool.ask(binary, *argv[1:], time.monotonic() + TIMEOUT_SECONDS)
+        except resident_tool.Unusable:
+            pass
+    return _ask(binary, argv)
 
 
 def forget_replies():

@@ -44,7 +44,9 @@ class _Case(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="glimber-tool-test.")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.saved = (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-                      tool.CACHE_BYTES, tool._open_pidfd)
+                      tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT)
+        # These fakes answer one question a run; the resident process has tests of its own.
+        tool.RESIDENT = False
         self.addCleanup(self._restore)
         tool.forget_replies()
         tool.TIMEOUT_SECONDS = 20
@@ -52,7 +54,7 @@ class _Case(unittest.TestCase):
 
     def _restore(self):
         (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-         tool.CACHE_BYTES, tool._open_pidfd) = self.saved
+         tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT) = self.saved
         tool.forget_replies()
 
     def file(self, name, content):
