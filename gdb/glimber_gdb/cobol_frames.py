@@ -2,12 +2,15 @@
 """COBOL frames for every front end: a frame filter whose decorator names a
 COBOL frame by its PROGRAM-ID and paragraph, and gives as its locals the
 program's data (the items near the line, then every record as a tree) before
-the generated C's own locals; `$cob_item("NAME OF REC")` gives the same tree
-for one item in any expression (watch windows, -var-create).
+the generated C's own locals; `$cob_item("NAME OF REC")` gives one item as a
+tree in any expression (watch windows, -var-create, a DAP watch).
 
 An item is a marker value (a `void *` holding a key, not in memory) that this
 module's pretty-printer shows; the value text and the children are made only
-when a front end asks, so a stop costs one node per record, not per item."""
+when a front end asks. A locals entry shows its text alone: GDB prints every
+child of a value it lists (MI's -stack-list-variables, bt full), which for a
+large program would decode every item at every stop; its tree is one
+$cob_item away."""
 
 import itertools
 import os
@@ -42,7 +45,7 @@ class _FrameData:
 
 
 _trees = {}     # id(ProgramMap) -> (ProgramMap, DataTree); a map is kept while its files stay
-_nodes = {}     # key -> (_FrameData, item index, subscripts, label qualifiers)
+_nodes = {}     # key -> (_FrameData, item index, subscripts, whether its text alone is shown)
 _counter = itertools.count(1)
 
 
@@ -60,14 +63,19 @@ def _forget(event=None):
     _nodes.clear()
 
 
-def _marker(data, index, subscripts=(), qualifiers=()):
+def _marker(data, index, subscripts=(), text_only=False):
     key = next(_counter)
-    _nodes[key] = (data, index, subscripts, qualifiers)
+    _nodes[key] = (data, index, subscripts, text_only)
     return gdb.Value(_TAG | key).cast(_void_pointer())
 
 
+_void_pointer_type = []
+
+
 def _void_pointer():
-    return gdb.lookup_type("void").pointer()
+    if not _void_pointer_type:
+        _void_pointer_type.append(gdb.lookup_type("void").pointer())
+    return _void_pointer_type[0]
 
 
 class _ItemPrinter:
@@ -110,7 +118,9 @@ def _lookup(value):
     node = _nodes.get(key & ~_TAG_MASK)
     if node is None:
         return _GonePrinter()
-    data, index, subscripts, _ = node
+    data, index, subscripts, text_only = node
+    if text_only:
+        return _ItemPrinter(node)
     current = item_values.with_current_counts(data.reader, data.program_map.items[index])
     if data.tree.has_children(index, subscripts, current):
         return _GroupPrinter(node)
@@ -181,9 +191,9 @@ def cobol_locals(frame, path, line):
     items, _ = named_items(data.program_map, names)
     indexes = {id(item): index for index, item in enumerate(data.program_map.items)}
     for item, qualifiers in items:
-        entries.append(_Local(item_names.label(item, qualifiers), _marker(data, indexes[id(item)])))
+        entries.append(_Local(item_names.label(item, qualifiers), _marker(data, indexes[id(item)], text_only=True)))
     for index in data.tree.roots:
-        entries.append(_Local(item_names.label(data.program_map.items[index]), _marker(data, index)))
+        entries.append(_Local(item_names.label(data.program_map.items[index]), _marker(data, index, text_only=True)))
     return entries
 
 
