@@ -14,18 +14,27 @@ def item_line(label, value, old=None):
     return text
 
 
-def shown_items(reader, program_map, names):
-    """([(label, value)] for the names that are data items, [other names])."""
-    shown, others = [], []
+def named_items(program_map, names):
+    """([(item, the qualifiers its line gives it)] for the names that are
+    data items, [other names])."""
+    found, others = [], []
     for name in names:
         items = program_map.named(name)
         if not items:
             others.append(name)
             continue
         for item in items:
-            qualifiers = shortest_qualifiers(item, items) if len(items) > 1 else ()
-            current = item_values.with_current_counts(reader, item)
-            shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
+            found.append((item, shortest_qualifiers(item, items) if len(items) > 1 else ()))
+    return found, others
+
+
+def shown_items(reader, program_map, names):
+    """([(label, value)] for the names that are data items, [other names])."""
+    found, others = named_items(program_map, names)
+    shown = []
+    for item, qualifiers in found:
+        current = item_values.with_current_counts(reader, item)
+        shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
     return shown, others
 
 

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The glimber settings, as GDB keeps settings: `set glimber auto on|off`,
-`set glimber range N`, `set debug glimber on|off`, and their `show` forms."""
+`set glimber range N`, `set glimber mi-locals on|off`, `set debug glimber on|off`,
+and their `show` forms."""
 
 import gdb
 
@@ -22,7 +23,7 @@ class ShowGlimberPrefix(gdb.Command):
         super().__init__("show glimber", gdb.COMMAND_DATA, gdb.COMPLETE_NONE, True)
 
     def invoke(self, argument, from_tty):
-        for parameter in (auto, range_):
+        for parameter in (auto, range_, mi_locals):
             gdb.write(parameter.get_show_string(_shown(parameter.value)) + "\n")
 
 
@@ -64,6 +65,31 @@ looks at for names, when a command is given no RANGE."""
         return "The lines glimber looks at on each side of the current line: %s." % svalue
 
 
+class MiLocalsParameter(gdb.Parameter):
+    """When on (the default), the extension turns on frame filters for MI at
+the first stop, as if the front end had sent -enable-frame-filters (VS Code's
+C/C++ extension and Eclipse do not): its Variables pane then holds the COBOL
+data of a COBOL frame, and its call stack the COBOL names. Set it off before
+the program first stops to keep MI front ends to the generated C's locals; GDB
+cannot turn MI frame filters off once they are on."""
+
+    set_doc = "Set whether glimber turns on frame filters for MI front ends."
+    show_doc = "Show whether glimber turns on frame filters for MI front ends."
+
+    def __init__(self):
+        super().__init__("glimber mi-locals", gdb.COMMAND_DATA, gdb.PARAM_BOOLEAN)
+        self.value = True
+
+    def get_set_string(self):
+        if not self.value and getattr(gdb, "_glimber_mi_enabled", False):
+            return ("set glimber mi-locals: frame filters for MI are on already in this session "
+                    "and GDB cannot turn them off; MI front ends keep the COBOL locals until GDB restarts")
+        return ""
+
+    def get_show_string(self, svalue):
+        return "Turning on frame filters for MI front ends is %s." % svalue
+
+
 class DebugParameter(gdb.Parameter):
     """When on, an internal error of a glimber command prints its Python
 traceback, and the command line and reply of the last glimber-rw run,
@@ -91,16 +117,18 @@ def _shown(value):
 
 auto = None
 range_ = None
+mi_locals = None
 debug = None
 
 
 def register():
     """Creates the settings anew (sourcing the extension again replaces them)."""
-    global auto, range_, debug
+    global auto, range_, mi_locals, debug
     SetGlimberPrefix()
     ShowGlimberPrefix()
     auto = AutoParameter()
     range_ = RangeParameter()
+    mi_locals = MiLocalsParameter()
     debug = DebugParameter()
 
 

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Times a stop as an MI front end makes it (-exec-next, then -stack-list-frames
+and -stack-list-variables --simple-values) on a generated COBOL program of
+ITEMS data items, with the glimber extension loaded and not loaded.
+
+usage: gdb_frontend_stop.py GLIMBER_RW GLIMBER_PY [ITEMS...]   (default 3600 20000)
+STOPS (default 100) stops make one timing; ROUNDS (default 3) timings of each
+mode, alternating; medians are printed, per stop."""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+STOPS = int(os.environ.get("STOPS", "100"))
+ROUNDS = int(os.environ.get("ROUNDS", "3"))
+ITEMS_PER_RECORD = 12   # a record: 01, a group, 10 items below it (one 88, one table)
+
+
+def program(items):
+    """Fixed-form COBOL with `items` data items in records of 12, and a loop."""
+    lines = ["       IDENTIFICATION DIVISION.", "       PROGRAM-ID. BENCHFE.",
+             "       DATA DIVISION.", "       WORKING-STORAGE SECTION.",
+             "       01  WS-I                PIC 9(7) VALUE 0.",
+             "       01  WS-TOTAL            PIC 9(9) VALUE 0."]
+    for number in range(max(1, (items - 2) // ITEMS_PER_RECORD)):
+        lines += ["       01  REC-%05d." % number,
+                  "           05  GRP-%05d." % number,
+                  "               10  NUM-%05d     PIC S9(5)V99 COMP-3 VALUE %d." % (number, number),
+                  "               10  TXT-%05d     PIC X(12) VALUE 'ROW %05d'." % (number, number),
+                  "               10  FLG-%05d     PIC X VALUE 'Y'." % number,
+                  "                   88  ON-%05d  VALUE 'Y'." % number,
+                  "               10  CNT-%05d     PIC 9(4) COMP VALUE 7." % number,
+                  "               10  TAB-%05d     PIC 9(3) OCCURS 5." % number,
+                  "               10  AMT-%05d     PIC 9(5)V99 VALUE 1.5." % number,
+                  "               10  DSC-%05d     PIC X(8) VALUE 'D'." % number,
+                  "               10  QTY-%05d     PIC 9(4) VALUE 3." % number,
+                  "               10  END-%05d     PIC X VALUE 'E'." % number]
+    lines += ["       PROCEDURE DIVISION.", "       MAIN-PARA.",
+              "           PERFORM VARYING WS-I FROM 1 BY 1 UNTIL WS-I > 9000000",
+              "               ADD WS-I TO WS-TOTAL",
+              "               ADD 1 TO NUM-00000",
+              "           END-PERFORM",
+              "           STOP RUN."]
+    return "\n".join(lines) + "\n"
+
+
+class Mi:
+    def __init__(self, argv, cwd, env):
+        self.gdb = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.token = 0
+
+    def ask(self, command):
+        self.token += 1
+        self.gdb.stdin.write("%d%s\n" % (self.token, command))
+        self.gdb.stdin.flush()
+        running = False
+        while True:
+            line = self.gdb.stdout.readline()
+            if not line:
+                raise RuntimeError("gdb ended at %s" % command)
+            if line.startswith("%d^" % self.token):
+                if line.startswith("%d^running" % self.token):
+                    running = True
+                    continue
+                if line.startswith("%d^error" % self.token):
+                    raise RuntimeError("%s: %s" % (command, line.strip()))
+                return line
+            if running and line.startswith("*stopped"):
+                return line
+
+    def close(self):
+        self.gdb.stdin.write("-gdb-exit\n")
+        self.gdb.stdin.flush()
+        self.gdb.wait(timeout=30)
+
+
+def session(work, tool, script, loaded):
+    mi = Mi(["gdb", "-i=mi3", "-nx", "./benchfe"], work, dict(os.environ, GLIMBER_RW=tool))
+    if loaded:
+        mi.ask('-interpreter-exec console "source %s"' % script)
+    mi.ask("-break-insert benchfe.cbl:%d" % loop_line(work))
+    mi.ask("-exec-run")
+    return mi
+
+
+def loop_line(work):
+    with open(os.path.join(work, "benchfe.cbl")) as source:
+        return next(n for n, text in enumerate(source, 1) if "ADD WS-I TO WS-TOTAL" in text)
+
+
+def time_stops(mi, stops):
+    started = time.perf_counter()
+    for _ in range(stops):
+        mi.ask("-exec-next")
+        mi.ask("-stack-list-frames")
+        mi.ask("-stack-list-variables --simple-values")
+    return (time.perf_counter() - started) / stops
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    tool, script = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    sizes = [int(a) for a in sys.argv[3:]] or [3600, 20000]
+    for items in sizes:
+        work = tempfile.mkdtemp(prefix="glimber-fe-bench.")
+        try:
+            with open(os.path.join(work, "benchfe.cbl"), "w") as source:
+                source.write(program(items))
+            subprocess.run(["cobc", "-g", "-x", "-o", "benchfe", "benchfe.cbl"], cwd=work, check=True)
+            sessions = {loaded: session(work, tool, script, loaded) for loaded in (False, True)}
+            # The first stops pay for building the map: timed apart.
+            first = time_stops(sessions[True], 1)
+            time_stops(sessions[False], 1)
+            times = {False: [], True: []}
+            for _ in range(ROUNDS):
+                for loaded in (False, True):
+                    times[loaded].append(time_stops(sessions[loaded], STOPS))
+            for mi in sessions.values():
+                mi.close()
+            plain, ours = statistics.median(times[False]), statistics.median(times[True])
+            print("%6d items: a stop %.1f ms without the extension, %.1f ms with it (%.2fx); "
+                  "the first stop with it %.0f ms" % (items, plain * 1e3, ours * 1e3, ours / plain, first * 1e3))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

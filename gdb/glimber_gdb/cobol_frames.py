@@ -1,0 +1,335 @@
+# SPDX-License-Identifier: MIT
+"""COBOL frames for every front end: a frame filter whose decorator names a
+COBOL frame by its PROGRAM-ID and paragraph, and gives as its locals the
+program's data (the items near the line, then every record as a tree) before
+the generated C's own locals; `$cob_item("NAME OF REC")` gives one item as a
+tree in any expression (watch windows, -var-create, a DAP watch).
+
+An item is a marker value (a `void *` holding a key, not in memory) that this
+module's pretty-printer shows; the value text and the children are made only
+when a front end asks. A locals entry shows its text alone: GDB prints every
+child of a value it lists (MI's -stack-list-variables, bt full), which for a
+large program would decode every item at every stop; its tree is one
+$cob_item away."""
+
+import itertools
+import os
+
+import gdb
+from gdb.FrameDecorator import FrameDecorator
+
+from glimber_gdb import GlimberError, frame_report, frames, item_names, item_values, settings, source_path
+from glimber_gdb.data_tree import DataTree
+from glimber_gdb.inferior_reader import Reader
+from glimber_gdb.procedure_names import frame_title, procedure_index, statement_before
+from glimber_gdb.report import named_items
+
+# A key is this tag and a count: no address a program can have on a 64-bit
+# host, so a marker is never taken for a real pointer.
+_TAG = 0xC0B0 << 48
+_TAG_MASK = 0xFFFF << 48
+
+FILTER_NAME = "glimber"
+
+
+class _FrameData:
+    """What one frame's nodes share until the program resumes: its reader
+    (storage bases looked up once) and its program's tree."""
+
+    __slots__ = ("reader", "program_map", "tree")
+
+    def __init__(self, frame, program_map):
+        self.reader = Reader(frame)
+        self.program_map = program_map
+        self.tree = _tree_of(program_map)
+
+
+_trees = {}     # id(ProgramMap) -> (ProgramMap, DataTree); a map is kept while its files stay
+_nodes = {}     # key -> (_FrameData, item index, subscripts, whether its text alone is shown)
+_counter = itertools.count(1)
+
+
+def _tree_of(program_map):
+    kept = _trees.get(id(program_map))
+    if kept is None or kept[0] is not program_map:
+        if len(_trees) > 64:
+            _trees.clear()
+        kept = _trees[id(program_map)] = (program_map, DataTree(program_map))
+    return kept[1]
+
+
+def _forget(event=None):
+    """Memory or the frames may differ now: markers made before show nothing."""
+    _nodes.clear()
+
+
+def _marker(data, index, subscripts=(), text_only=False):
+    key = next(_counter)
+    _nodes[key] = (data, index, subscripts, text_only)
+    return gdb.Value(_TAG | key).cast(_void_pointer())
+
+
+_void_pointer_type = []
+
+
+def _void_pointer():
+    if not _void_pointer_type:
+        _void_pointer_type.append(gdb.lookup_type("void").pointer())
+    return _void_pointer_type[0]
+
+
+class _ItemPrinter:
+    """An elementary item, a condition name, or one occurrence."""
+
+    def __init__(self, node):
+        self.node = node
+
+    def _current(self):
+        data, index, _, _ = self.node
+        return item_values.with_current_counts(data.reader, data.program_map.items[index])
+
+    def to_string(self):
+        data, _, subscripts, _ = self.node
+        try:
+            return item_values.shown_value(data.reader, self._current(), subscripts)
+        except Exception as error:  # noqa: BLE001 - a value pane must show something, never a traceback
+            return "<glimber: %s>" % error
+
+
+class _GroupPrinter(_ItemPrinter):
+    """A group or a table: its text, then its items or occurrences, made as
+    the front end asks for them."""
+
+    def children(self):
+        data, index, subscripts, _ = self.node
+        for label, (child, inner) in data.tree.children(index, subscripts, self._current()):
+            yield label, _marker(data, child, inner)
+
+
+def _lookup(value):
+    try:
+        if value.type.code != gdb.TYPE_CODE_PTR or value.address is not None:
+            return None
+        key = int(value)
+    except (gdb.error, RuntimeError, ValueError):
+        return None
+    if key & _TAG_MASK != _TAG:
+        return None
+    node = _nodes.get(key & ~_TAG_MASK)
+    if node is None:
+        return _GonePrinter()
+    data, index, subscripts, text_only = node
+    if text_only:
+        return _ItemPrinter(node)
+    current = item_values.with_current_counts(data.reader, data.program_map.items[index])
+    if data.tree.has_children(index, subscripts, current):
+        return _GroupPrinter(node)
+    return _ItemPrinter(node)
+
+
+class _GonePrinter:
+    def to_string(self):
+        return "<glimber: the program ran on since this value was made>"
+
+
+def _frame_data(frame, path):
+    """The _FrameData of a COBOL frame, `path` being its COBOL source; None
+    when its program's map is not found."""
+    try:
+        return _FrameData(frame, frames.program_map(frame, path))
+    except GlimberError:
+        return None
+
+
+class _Local:
+    """A locals entry with no symbol: the name and the marker value."""
+
+    def __init__(self, name, value):
+        self._name = name
+        self._value = value
+
+    def symbol(self):
+        return self._name
+
+    def value(self):
+        return self._value
+
+
+class CobolFrame(FrameDecorator):
+    """A frame on a COBOL line: named PROGRAM-ID PARAGRAPH, with the data first in its locals."""
+
+    def __init__(self, base, place):
+        super().__init__(base)
+        self.place = place
+
+    def function(self):
+        return self.place[2]
+
+    def filename(self):
+        return self.place[0]
+
+    def line(self):
+        return self.place[1]
+
+    def frame_locals(self):
+        own = super().frame_locals() or []
+        try:
+            return cobol_locals(self.inferior_frame(), *self.place[:2]) + list(own)
+        except Exception:  # noqa: BLE001 - MI and bt must get the C locals whatever fails here
+            return own
+
+
+def cobol_locals(frame, path, line):
+    data = _frame_data(frame, path)
+    if data is None:
+        return []
+    entries = []
+    try:
+        names = frame_report.names_near(path, line, settings.range_.value)
+    except GlimberError:
+        names = []
+    items, _ = named_items(data.program_map, names)
+    indexes = {id(item): index for index, item in enumerate(data.program_map.items)}
+    for item, qualifiers in items:
+        entries.append(_Local(item_names.label(item, qualifiers), _marker(data, indexes[id(item)], text_only=True)))
+    for index in data.tree.roots:
+        entries.append(_Local(item_names.label(data.program_map.items[index]), _marker(data, index, text_only=True)))
+    return entries
+
+
+_c_facts = {}    # path of the generated C -> (stamp, procedure_index of it)
+
+
+def _c_facts_of(c_path):
+    stat = os.stat(c_path)
+    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+    kept = _c_facts.get(c_path)
+    if kept is None or kept[0] != stamp:
+        with open(c_path, "rb") as handle:
+            kept = _c_facts[c_path] = (stamp, procedure_index(handle.read().decode("latin-1")))
+    return kept[1]
+
+
+def cobol_place(frame):
+    """(COBOL source path, line, "PROGRAM-ID PARAGRAPH") of a frame of a
+    program's own function: on a COBOL line, or in the C of a statement (a
+    caller's frame, in the code of its CALL); None for any other frame."""
+    function = frame.function()
+    if function is None or function.symtab is None:
+        return None
+    sal = frame.find_sal()
+    if sal.symtab is None or sal.line <= 0:
+        return None
+    c_path = source_path.fullname(function.symtab)
+    try:
+        index, statements = _c_facts_of(c_path)
+    except (OSError, ValueError):
+        return None
+    if frames.in_cobol(frame, sal):
+        path, source, line = source_path.fullname(sal.symtab), source_path.filename(sal.symtab), sal.line
+    elif source_path.fullname(sal.symtab) == c_path and function.line:
+        found = statement_before(statements, sal.line, function.line)
+        if found is None:
+            return None
+        source, line = found
+        path = os.path.join(os.path.dirname(c_path), source)
+    else:
+        return None
+    title = frame_title(index, source, line) or frame_title(index, os.path.basename(source), line)
+    return (path, line, title) if title else None
+
+
+class CobolFrameFilter:
+    """Decorates the frames on a COBOL line; the others pass as they are."""
+
+    def __init__(self):
+        self.name = FILTER_NAME
+        self.priority = 100
+        self.enabled = True
+        gdb.frame_filters[self.name] = self
+
+    def filter(self, frame_iter):
+        return map(_decorate, frame_iter)
+
+
+def _decorate(decorator):
+    try:
+        place = cobol_place(decorator.inferior_frame())
+    except Exception:  # noqa: BLE001 - a backtrace must go on whatever fails here
+        return decorator
+    return CobolFrame(decorator, place) if place else decorator
+
+
+class CobItemFunction(gdb.Function):
+    """The COBOL data item NAME of the selected frame's program, as a tree.
+Usage: $cob_item("NAME [OF RECORD]... [(SUBSCRIPT[, ...])]")
+Shows as the item's text, with its items (a group) or occurrences (a table)
+as children: what a watch window or -var-create expands."""
+
+    def __init__(self):
+        super().__init__("cob_item")
+
+    def invoke(self, reference):
+        try:
+            text = reference.string()
+        except gdb.error:
+            raise gdb.GdbError("$cob_item: give the item as a string, e.g. $cob_item(\"WS-TOTAL\")") from None
+        try:
+            frame = gdb.selected_frame()
+        except gdb.error:
+            raise gdb.GdbError("$cob_item: no frame selected; the program is not running") from None
+        try:
+            name, qualifiers, subscripts = item_names.parse_reference(text)
+            place = cobol_place(frame)
+            data = _frame_data(frame, place[0]) if place else None
+            if data is None:
+                raise GlimberError("$cob_item: the selected frame is not in a COBOL program whose data is known")
+            item = data.program_map.find_one(name, qualifiers, command="$cob_item")
+            item_names.check_subscripts(item, subscripts)
+        except GlimberError as error:
+            raise gdb.GdbError(str(error).replace("glimber-print:", "$cob_item:")) from None
+        index = next(i for i, candidate in enumerate(data.program_map.items) if candidate is item)
+        return _marker(data, index, subscripts)
+
+
+def enable_mi_frame_filters(event=None):
+    """MI front ends that never send -enable-frame-filters (VS Code's C/C++
+    extension, Eclipse) get the COBOL locals and frame names too."""
+    global mi_enabled
+    if mi_enabled or not settings.mi_locals.value:
+        return
+    try:
+        gdb.execute('interpreter-exec mi "-enable-frame-filters"', to_string=True)
+        mi_enabled = True
+    except gdb.error:
+        pass
+
+
+mi_enabled = False
+
+
+def register():
+    """The filter, the printer and $cob_item; sourcing the extension again replaces them."""
+    global mi_enabled
+    CobolFrameFilter()
+    gdb.pretty_printers[:] = [p for p in gdb.pretty_printers
+                              if getattr(p, "__name__", "") != "glimber_item_lookup"]
+    gdb.pretty_printers.insert(0, glimber_item_lookup)
+    CobItemFunction()
+    mi_enabled = getattr(gdb, "_glimber_mi_enabled", False)
+    for event, handler in getattr(gdb, "_glimber_frame_handlers", ()):
+        event.disconnect(handler)
+    handlers = [(gdb.events.cont, _forget), (gdb.events.memory_changed, _forget),
+                (gdb.events.exited, _forget), (gdb.events.stop, _on_stop)]
+    for event, handler in handlers:
+        event.connect(handler)
+    gdb._glimber_frame_handlers = handlers
+
+
+def _on_stop(event):
+    enable_mi_frame_filters()
+    gdb._glimber_mi_enabled = mi_enabled
+
+
+def glimber_item_lookup(value):
+    return _lookup(value)
