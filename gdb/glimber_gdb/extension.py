@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import cob_function, commands, field_printer, frame_report, settings
+from glimber_gdb import cob_function, commands, field_printer, frame_report, settings, tui_window
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -26,6 +26,7 @@ def register(script_dir):
     commands.GlimberPrintCommand()
     field_printer.register()
     cob_function.CobFunction()
+    tui_window.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
