@@ -9,6 +9,7 @@ import gdb
 
 from glimber_gdb import GlimberError, decode, frames, item_names, item_values, printable
 from glimber_gdb.field_attr import (COB_TYPE_NUMERIC_DOUBLE, COB_TYPE_NUMERIC_FLOAT, is_numeric_attr)
+from glimber_gdb.field_printer import TEXT_LOW_BOUND
 from glimber_gdb.guard import internal_error
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.item_values import Unavailable
@@ -55,9 +56,9 @@ def number_value(item, value, data):
 
 
 def text_value(data):
-    """The item's bytes as a char array (NUL-terminated, for $_streq)."""
+    """The item's bytes as a char array indexed from 1 (NUL-terminated, for $_streq)."""
     char = gdb.lookup_type("char")
-    return gdb.Value(data + b"\0", char.array(len(data)))
+    return gdb.Value(data + b"\0", char.array(TEXT_LOW_BOUND, len(data) + TEXT_LOW_BOUND))
 
 
 def item_value(reference):

@@ -68,6 +68,29 @@ class FieldPointerPrinter:
             return UNREADABLE
 
 
+# $cob() gives a non-numeric item as a char array indexed from 1, as COBOL
+# counts characters; C has no such array, so the printer knows it by that.
+TEXT_LOW_BOUND = 1
+
+
+class TextPrinter:
+    """A char array from $cob(): the item's bytes quoted as glimber quotes
+    them. Without it, a front end's watch (a varobj) would show "[11]" and the
+    characters as children."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def to_string(self):
+        try:
+            low, high = self.value.type.strip_typedefs().range()
+            data = bytes(int(self.value[i]) & 0xFF for i in range(low, high + 1))
+        except (gdb.error, gdb.MemoryError, ValueError, OverflowError, RuntimeError):
+            return UNREADABLE
+        # $cob() ends the bytes with a NUL for $_streq; it is no part of the item.
+        return decode.quote_bytes(data[:-1] if data.endswith(b"\0") else data)
+
+
 def _is_cob_field(type_):
     type_ = type_.strip_typedefs()
     return type_.code == gdb.TYPE_CODE_STRUCT and type_.tag == COB_FIELD_TAG
@@ -88,6 +111,10 @@ class FieldPrinterLookup:
                 return FieldPointerPrinter(value) if _is_cob_field(type_.target()) else None
             if type_.code == gdb.TYPE_CODE_STRUCT and type_.tag == COB_FIELD_TAG:
                 return FieldPrinter(value)
+            if type_.code == gdb.TYPE_CODE_ARRAY and type_.range()[0] == TEXT_LOW_BOUND:
+                element = type_.target().strip_typedefs()
+                if element.code == gdb.TYPE_CODE_INT and element.sizeof == 1 and element.name == "char":
+                    return TextPrinter(value)
         except (gdb.error, RuntimeError):
             pass
         return None

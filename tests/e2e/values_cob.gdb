@@ -39,6 +39,7 @@ print $cob("AMOUNT OF SUPPLIER-REC")
 print $cob("NUM-FLOAT-LONG")
 print $cob("CUST-NAME")
 print $cob("MONTH-NAME(12)")
+print $cob("TEXT-ODD")
 print $cob("COMFORTABLE") ? "true" : "false"
 print $cob("FLAG-ON(2)") ? "true" : "false"
 print $cob("NUM-SIGNED") < -123.4 && $cob("NUM-SIGNED") > -123.5
