@@ -4,6 +4,7 @@
 -data-evaluate-expression, which front ends' watch and hover send)."""
 
 import struct
+import time
 
 import gdb
 
@@ -61,19 +62,49 @@ def text_value(data):
     return gdb.Value(data + b"\0", char.array(TEXT_LOW_BOUND, len(data) + TEXT_LOW_BOUND))
 
 
+class _Items:
+    """The items references named, by (function, source, reference), kept for
+    a moment: a condition evaluated at every round of a loop would otherwise
+    ask at each whether the generated files changed. Forgotten when the
+    program's files are loaded again (a new run of a rebuilt program)."""
+
+    KEEP_SECONDS = 1.0
+
+    def __init__(self):
+        self.found = {}
+
+    def forget(self, event=None):
+        self.found = {}
+
+    def item(self, frame, sal, path, reference):
+        key = (frame.name(), path, reference)
+        now = time.monotonic()
+        kept = self.found.get(key)
+        if kept is not None and now - kept[0] < self.KEEP_SECONDS:
+            return kept[1], kept[2]
+        name, qualifiers, subscripts = item_names.parse_reference(reference)
+        try:
+            program_map = frames.program_map(frame, path)
+        except GlimberError:
+            if frames.in_cobol(frame, sal) or frames.made_by_cobc(frame):
+                raise
+            raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
+                               % (NAME, frame.name() or path)) from None
+        item = program_map.find_one(name, qualifiers, command=NAME)
+        item_names.check_subscripts(item, subscripts)
+        if len(self.found) > 1000:
+            self.found = {}
+        self.found[key] = (now, item, subscripts)
+        return item, subscripts
+
+
+_items = _Items()
+
+
 def item_value(reference):
     frame, sal = frames.selected()
     path, _ = frames.source_line(sal)
-    name, qualifiers, subscripts = item_names.parse_reference(reference)
-    try:
-        program_map = frames.program_map(frame, path)
-    except GlimberError:
-        if frames.in_cobol(frame, sal) or frames.made_by_cobc(frame):
-            raise
-        raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
-                           % (NAME, frame.name() or path)) from None
-    item = program_map.find_one(name, qualifiers, command=NAME)
-    item_names.check_subscripts(item, subscripts)
+    item, subscripts = _items.item(frame, sal, path, reference)
     reader = Reader(frame)
     item = item_values.with_current_counts(reader, item)
     if len(subscripts) < len(item.dimensions):
@@ -106,6 +137,10 @@ subscripts. Example: condition 2 $cob("WS-COUNT") > 10"""
 
     def __init__(self):
         super().__init__("cob")
+        _items.forget()
+        gdb.events.new_objfile.connect(_items.forget)
+        if hasattr(gdb.events, "clear_objfiles"):
+            gdb.events.clear_objfiles.connect(_items.forget)
 
     def invoke(self, *args):
         try:
