@@ -4,7 +4,9 @@
 stops at its first round, then (timed) at its 10,001st round: once with `$cob("WS-I") > 10000` as the
 condition, once with a C condition on the item's bytes that stops at the same
 round. Each is evaluated 10,001 times; the figures are the medians of ROUNDS
-(default 3) runs, per evaluation.
+(default 3) runs, per evaluation: wall time, and GDB's own CPU time (which a
+loaded machine disturbs less; the stop and resume themselves are mostly the
+kernel's and the program's).
 
     python3 bench/cob_condition.py [path-to-glimber-rw [path-to-glimber.py]]
 """
@@ -31,10 +33,9 @@ TIMER = """
 import time
 import gdb
 gdb.execute("run > /dev/null")
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 gdb.execute("continue")
-elapsed = time.perf_counter() - start
-print("BENCH-SECONDS %.6f" % elapsed)
+print("BENCH-SECONDS %.6f %.6f" % (time.perf_counter() - start, time.process_time() - cpu))
 print("BENCH-STOPPED-AT %s" % gdb.parse_and_eval("$cob(\\"WS-I\\")"))
 """
 
@@ -73,17 +74,20 @@ def main():
                      "-ex", "source timer.py", "./gdb_bench"],
                     cwd=work, env=dict(os.environ, GLIMBER_RW=tool), stdin=subprocess.DEVNULL,
                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout.decode("utf-8", "replace")
-                seconds = re.search(r"BENCH-SECONDS (\S+)", out)
+                seconds = re.search(r"BENCH-SECONDS (\S+) (\S+)", out)
                 stopped = re.search(r"BENCH-STOPPED-AT (\S+)", out)
                 if not seconds or not stopped or stopped.group(1) != str(EVALUATIONS):
                     sys.exit("%s: no stop at round %d:\n%s" % (name, EVALUATIONS, out))
-                times.append(float(seconds.group(1)))
-            results[name] = statistics.median(times)
-            print("%-16s %8.3f s for %d evaluations: %7.1f us each   (%s)"
-                  % (name, results[name], EVALUATIONS, 1e6 * results[name] / EVALUATIONS, condition))
-        extra = (results["$cob condition"] - results["C condition"]) / EVALUATIONS
-        print("$cob() costs %.1f us more per evaluation than the C condition (%.1fx the time)"
-              % (1e6 * extra, results["$cob condition"] / results["C condition"]))
+                times.append((float(seconds.group(1)), float(seconds.group(2))))
+            results[name] = [statistics.median(t[i] for t in times) for i in (0, 1)]
+            wall, cpu = results[name]
+            print("%-16s %8.3f s (GDB's CPU %.3f s) for %d evaluations: %7.1f us each (CPU %.1f)   (%s)"
+                  % (name, wall, cpu, EVALUATIONS, 1e6 * wall / EVALUATIONS, 1e6 * cpu / EVALUATIONS, condition))
+        cob, c = results["$cob condition"], results["C condition"]
+        print("$cob() costs %.1f us more per evaluation than the C condition (%.1fx the time);"
+              " GDB's own CPU %.1f us more (%.1fx)"
+              % (1e6 * (cob[0] - c[0]) / EVALUATIONS, cob[0] / c[0],
+                 1e6 * (cob[1] - c[1]) / EVALUATIONS, cob[1] / c[1]))
 
 
 if __name__ == "__main__":
