@@ -43,11 +43,13 @@ class GlimberWindow:
         self.left = 0
         # The values shown at the window's previous stop on a COBOL line.
         self.previous = {}
+        self.drawn_for = None
         self.connected = False
         try:
             tui.title = WINDOW_NAME
             gdb.events.stop.connect(self.on_stop)
             gdb.events.exited.connect(self.on_exit)
+            gdb.events.before_prompt.connect(self.on_prompt)
             self.connected = True
             self.update(new_stop=False)
         except (Exception, KeyboardInterrupt):
@@ -57,16 +59,24 @@ class GlimberWindow:
         if self.connected:
             gdb.events.stop.disconnect(self.on_stop)
             gdb.events.exited.disconnect(self.on_exit)
+            gdb.events.before_prompt.disconnect(self.on_prompt)
             self.connected = False
 
     def on_stop(self, event):
         self.update(new_stop=True)
+
+    def on_prompt(self):
+        # Another frame selected (up, frame N) or another range set: drawn
+        # anew, without marks, since no stop came between.
+        if _drawn_for() != self.drawn_for:
+            self.update(new_stop=False)
 
     def on_exit(self, event):
         self.show([NOT_RUNNING], None)
 
     def update(self, new_stop):
         """Reads the selected frame's items anew and draws them; never raises."""
+        self.drawn_for = _drawn_for()
         try:
             lines, title = self.report(new_stop)
         except KeyboardInterrupt:
@@ -127,6 +137,15 @@ class GlimberWindow:
         except (Exception, KeyboardInterrupt):
             pass
         self.render()
+
+
+def _drawn_for():
+    """What the window's content depends on besides memory: the selected frame and the range."""
+    try:
+        frame = gdb.selected_frame()
+        return frame.level(), frame.pc(), frame.name(), settings.range_.value
+    except (Exception, KeyboardInterrupt):
+        return None
 
 
 def register():

@@ -156,6 +156,7 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     tool, script, work, source = sys.argv[1:5]
+    tool = os.path.abspath(tool)
     for needed in ("cobc", "gdb"):
         if not shutil.which(needed):
             skip(needed + " is not installed")

@@ -91,6 +91,7 @@ def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     tool, script, work, source = sys.argv[1:5]
+    tool = os.path.abspath(tool)
     for needed in ("tmux", "cobc", "gdb"):
         if not shutil.which(needed):
             skip(needed + " is not installed")
@@ -117,7 +118,7 @@ def main():
                     "-ex", "run > program.out", "-ex", "layout glimber", "./values"])
     try:
         first = terminal.wait_for(["glimber values_main.cbl:136", "STEP-COUNT = "])
-        second = third = None
+        second = third = fourth = fifth = None
         if first is not None:
             terminal.keys("continue", "Enter")
             second = terminal.wait_for(["glimber values_main.cbl:138", "(was "])
@@ -127,6 +128,17 @@ def main():
             time.sleep(0.5)
             terminal.keys(*(["Right"] * 6))
             third = terminal.wait_for([CUT_LEFT_MONTH])
+        if third is not None:
+            # A wider range redraws the window at once; with more rows than
+            # it has, it scrolls down.
+            terminal.keys(*(["Left"] * 6))
+            terminal.keys("set glimber range 200", "Enter")
+            fourth = terminal.wait_for(["\u2502AMOUNT OF CUSTOMER-REC = "])
+        if fourth is not None:
+            terminal.keys("Down")
+            fifth = terminal.wait_for(["\u2502AMOUNT OF SUPPLIER-REC = "])
+            if fifth is not None and glimber_rows(fifth)[:1] != glimber_rows(fourth)[1:2]:
+                fifth = None
         terminal.keys("focus cmd", "Enter")
         terminal.keys("continue", "Enter")
         time.sleep(1)
@@ -159,8 +171,12 @@ def main():
     scrolled = ("<" + ("MONTH-DATA = " + month)[7:])[:width]
     if third is None or not any(row.rstrip() == scrolled for row in glimber_rows(third)):
         failures.append("scrolled right by 6, the MONTH-DATA row should be %r" % scrolled)
+    if fourth is None:
+        failures.append("set glimber range 200 did not redraw the window")
+    elif fifth is None:
+        failures.append("Down did not scroll the window by one row")
     if failures:
-        print("FAILED:\n  " + "\n  ".join(failures) + "\n" + terminal_text(first, second, third))
+        print("FAILED:\n  " + "\n  ".join(failures) + "\n" + terminal_text(first, second, third, fourth, fifth))
         return 1
     return 0
 

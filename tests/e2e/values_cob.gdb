@@ -53,5 +53,9 @@ print $cob("LK-BUFFER")
 print $cob(42)
 print $cob()
 print $cob("GRID-CELL OF")
+display $cob("STEP-COUNT")
+display f_31
+# A batch session shows new displays only when asked (or at the next stop).
+display
 echo >>>\n
 kill
