@@ -16,8 +16,9 @@ From the source to a value shown:
   procedure_names, data_tree: the program and paragraph of a line, the items
     as a tree (for cobol_frames: the frames and locals front ends show).
 
-Only these modules import gdb, and run inside GDB alone: cobol_frames,
-commands, extension, frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+Only these modules import gdb, and run inside GDB alone: cob_function,
+cobol_frames, commands, extension, field_printer, frame_report, frames, guard,
+inferior_reader, settings, source_path, stops, tui_window.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

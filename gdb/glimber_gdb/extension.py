@@ -3,7 +3,8 @@
 
 import gdb
 
-from glimber_gdb import cobol_frames, commands, frame_report, resident_tool, settings
+from glimber_gdb import (cob_function, cobol_frames, commands, field_printer, frame_report, resident_tool,
+                         settings, tui_window)
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -25,6 +26,9 @@ def register(script_dir):
     commands.GlimberAutoCommand()
     commands.GlimberPrintCommand()
     cobol_frames.register()
+    field_printer.register()
+    cob_function.CobFunction()
+    tui_window.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)

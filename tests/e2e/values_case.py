@@ -19,11 +19,13 @@ The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
   @"KEY(*)"@     the same, each one quoted
   @f32:KEY@      a number that, as a 32-bit float, equals the VALUE (COMP-1)
   @f64:KEY@      the same as a 64-bit float (COMP-2)
+  @num:KEY@      a number equal to the VALUE (leading zeros and + aside)
   @WORK@, @TOOL@ WORK_DIR and GLIMBER_RW.
 Exit status 0 when all lines match, 1 when not, 77 when cobc, gdb or ptrace
 is missing here.
 """
 
+import decimal
 import os
 import re
 import shutil
@@ -33,7 +35,7 @@ import sys
 
 SKIP = 77
 SHOWN_OCCURRENCES = 10
-PLACEHOLDER = re.compile(r'@(f32:|f64:)?("?)([^@"]+)\2@')
+PLACEHOLDER = re.compile(r'@(f32:|f64:|num:)?("?)([^@"]+)\2@')
 
 
 def skip(why):
@@ -84,8 +86,10 @@ def table_text(values, order, stem, quoted):
 
 def same_float(text, wanted, fmt):
     try:
+        if fmt == "num":
+            return decimal.Decimal(text) == decimal.Decimal(wanted)
         return struct.pack(fmt, float(text)) == struct.pack(fmt, float(wanted))
-    except (ValueError, OverflowError):
+    except (ValueError, OverflowError, decimal.InvalidOperation):
         return False
 
 
@@ -101,7 +105,7 @@ def expected_line(line, values, order):
         kind, quoted, key = found.group(1), bool(found.group(2)), found.group(3)
         if kind:
             text = values[key].decode("ascii").strip()
-            floats.append((text, "<f" if kind == "f32:" else "<d"))
+            floats.append((text, {"f32:": "<f", "f64:": "<d", "num:": "num"}[kind]))
             shown.append(text)
             pattern.append(r"(\S+)")
             continue

@@ -1,0 +1,160 @@
+# SPDX-License-Identifier: MIT
+"""$cob("NAME OF REC(3)"): a COBOL data item's value in any GDB expression
+(print, display, a breakpoint condition, MI's -var-create and
+-data-evaluate-expression, which front ends' watch and hover send)."""
+
+import struct
+import time
+
+import gdb
+
+from glimber_gdb import GlimberError, decode, frames, item_names, item_values, printable
+from glimber_gdb.field_attr import (COB_TYPE_NUMERIC_DOUBLE, COB_TYPE_NUMERIC_FLOAT, is_numeric_attr)
+from glimber_gdb.field_printer import TEXT_LOW_BOUND
+from glimber_gdb.guard import internal_error
+from glimber_gdb.inferior_reader import Reader
+from glimber_gdb.item_values import Unavailable
+
+NAME = "$cob"
+USAGE = '%s: usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)]")' % NAME
+
+# A double holds every decimal of this many significant digits such that it
+# prints back the same and compares with a literal of as many digits as the
+# decimal does.
+DOUBLE_DIGITS = 15
+LONG_LONG = range(-(1 << 63), 1 << 63)
+UNSIGNED_LONG_LONG = range(0, 1 << 64)
+_FLOAT_LAYOUT = {COB_TYPE_NUMERIC_FLOAT: "=f", COB_TYPE_NUMERIC_DOUBLE: "=d"}
+
+
+def _message(error):
+    """The messages of the shared look-up name glimber-print; here they name $cob."""
+    text = str(error)
+    if text == item_names.PRINT_USAGE:
+        return USAGE
+    for prefix in ("glimber-print:", "glimber:"):
+        if text.startswith(prefix):
+            return NAME + ":" + text[len(prefix):]
+    return text
+
+
+def number_value(item, value, data):
+    """A gdb.Value for a numeric item's value (a Decimal), or GlimberError
+    where no GDB number holds it exactly."""
+    if item.attr.type in _FLOAT_LAYOUT and len(data) == struct.calcsize(_FLOAT_LAYOUT[item.attr.type]):
+        return gdb.Value(struct.unpack(_FLOAT_LAYOUT[item.attr.type], data)[0])
+    if item.attr.scale <= 0:
+        number = int(value)
+        if number in LONG_LONG or number in UNSIGNED_LONG_LONG:
+            return gdb.Value(number)
+        raise GlimberError("%s: %s is %s, beyond a 64-bit integer; glimber-print shows it"
+                           % (NAME, item.name, value))
+    digits = len(value.normalize().as_tuple().digits)
+    if digits > DOUBLE_DIGITS:
+        raise GlimberError("%s: %s is %s, more digits than a double holds exactly; glimber-print shows it"
+                           % (NAME, item.name, value))
+    return gdb.Value(float(value))
+
+
+def text_value(data):
+    """The item's bytes as a char array indexed from 1 (NUL-terminated, for $_streq)."""
+    char = gdb.lookup_type("char")
+    return gdb.Value(data + b"\0", char.array(TEXT_LOW_BOUND, len(data) + TEXT_LOW_BOUND))
+
+
+class _Items:
+    """The items references named, by (function, source, reference), kept for
+    a moment: a condition evaluated at every round of a loop would otherwise
+    ask at each whether the generated files changed. Forgotten when the
+    program's files are loaded again (a new run of a rebuilt program)."""
+
+    KEEP_SECONDS = 1.0
+
+    def __init__(self):
+        self.found = {}
+
+    def forget(self, event=None):
+        self.found = {}
+
+    def item(self, frame, sal, path, reference):
+        key = (frame.name(), path, reference)
+        now = time.monotonic()
+        kept = self.found.get(key)
+        if kept is not None and now - kept[0] < self.KEEP_SECONDS:
+            return kept[1], kept[2]
+        name, qualifiers, subscripts = item_names.parse_reference(reference)
+        try:
+            program_map = frames.program_map(frame, path)
+        except GlimberError:
+            if frames.in_cobol(frame, sal) or frames.made_by_cobc(frame):
+                raise
+            raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
+                               % (NAME, frame.name() or path)) from None
+        item = program_map.find_one(name, qualifiers, command=NAME)
+        item_names.check_subscripts(item, subscripts)
+        if len(self.found) > 1000:
+            self.found = {}
+        self.found[key] = (now, item, subscripts)
+        return item, subscripts
+
+
+_items = _Items()
+
+
+def item_value(reference):
+    frame, sal = frames.selected()
+    path, _ = frames.source_line(sal)
+    item, subscripts = _items.item(frame, sal, path, reference)
+    reader = Reader(frame)
+    item = item_values.with_current_counts(reader, item)
+    if len(subscripts) < len(item.dimensions):
+        raise GlimberError("%s: %s is a table: give %d subscript%s (glimber-print shows it whole)"
+                           % (NAME, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
+    offsets, _ = item_names.occurrences(item, subscripts)
+    try:
+        data = reader.read(reader.base(item.storage) + offsets[0], item.size)
+    except Unavailable as unavailable:
+        raise GlimberError("%s: %s is %s" % (NAME, item.name, unavailable.args[0])) from None
+    if item.condition is not None:
+        return gdb.Value(1 if decode.condition_holds(data, item.attr, item.condition) else 0)
+    if is_numeric_attr(item.attr):
+        value = decode.numeric_value(data, item.attr)
+        if value is None:
+            raise GlimberError("%s: %s holds no number: %s" % (NAME, item.name, decode.field_text(data, item.attr)))
+        return number_value(item, value, data)
+    return text_value(data)
+
+
+class CobFunction(gdb.Function):
+    """$cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)]"): the value of a COBOL data
+item of the selected frame's program, for any GDB expression.
+A numeric item gives a number: an item without decimals a long long (unsigned
+long long above its range), one with decimals a double (an error when the
+value has more than 15 significant digits, which a double does not hold
+exactly), COMP-1/COMP-2 a double; a condition name (level 88) gives 1 or 0;
+any other item its bytes as a char array. A table item takes all its
+subscripts. Example: condition 2 $cob("WS-COUNT") > 10"""
+
+    def __init__(self):
+        super().__init__("cob")
+        _items.forget()
+        gdb.events.new_objfile.connect(_items.forget)
+        if hasattr(gdb.events, "clear_objfiles"):
+            gdb.events.clear_objfiles.connect(_items.forget)
+
+    def invoke(self, *args):
+        try:
+            if len(args) != 1:
+                raise GlimberError(USAGE)
+            try:
+                reference = args[0].string()
+            except gdb.error:
+                raise GlimberError('%s: the item must be named by a string, as in $cob("WS-COUNT")'
+                                   % NAME) from None
+            return item_value(reference)
+        except (GlimberError, gdb.GdbError, frames.NotCobol) as error:
+            raise gdb.GdbError(printable(_message(error))) from None
+        except KeyboardInterrupt:
+            raise gdb.GdbError("%s: interrupted" % NAME) from None
+        except Exception as error:
+            raise gdb.GdbError(internal_error(NAME, error)) from None
