@@ -12,8 +12,12 @@ From the source to a value shown:
     lines the commands print;
   tool: running glimber-rw for the names near a line.
 
-Only these modules import gdb, and run inside GDB alone: commands, extension,
-frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+  encode: a literal as the bytes a MOVE of it leaves in an item;
+  assign, watch: glimber-set and glimber-watch.
+
+Only these modules import gdb, and run inside GDB alone: assign, commands,
+extension, frame_report, frames, guard, inferior_reader, item_storage,
+settings, source_path, stops, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 
