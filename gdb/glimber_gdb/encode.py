@@ -26,7 +26,7 @@ import re
 import struct
 import sys
 
-from glimber_gdb import GlimberError
+from glimber_gdb import GlimberError, decode
 from glimber_gdb.field_attr import (
     COB_FLAG_BINARY_SWAP, COB_FLAG_BINARY_TRUNC, COB_FLAG_BLANK_ZERO, COB_FLAG_HAVE_SIGN,
     COB_FLAG_IS_POINTER, COB_FLAG_JUSTIFIED, COB_FLAG_NO_SIGN_NIBBLE, COB_FLAG_REAL_BINARY,
@@ -324,6 +324,8 @@ def condition_bytes(ranges, false_ranges, want, attr, size, name):
     value = chosen[0][0]
     if isinstance(value, decimal.Decimal):
         data = encode(Literal("number", value, str(value)), attr, size)
+        if is_numeric_attr(attr) and decode.numeric_value(data, attr) != value:
+            raise EncodeError("%s: the VALUE of %s does not fit its item" % (COMMAND, name))
     else:
         if len(value.rstrip(b" ")) > size:
             raise EncodeError("%s: the VALUE of %s does not fit its item" % (COMMAND, name))

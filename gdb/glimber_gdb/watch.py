@@ -154,6 +154,7 @@ class Watch:
             self.stops = [_StatementStop(self, a, True) for a in starts[1:]]
         if located.item.section == "local":
             self.scope = _ScopeEnd(self, frame)
+        self.enabled_before = True
 
     def read(self):
         return bytes(gdb.selected_inferior().read_memory(self.located.address, self.located.size))
@@ -197,7 +198,8 @@ class Watch:
         number = self.visible.number if self.visible is not None and self.visible.is_valid() else "?"
         gdb.write("glimber-watch %s deleted: %s was LOCAL-STORAGE of a program that returned\n"
                   % (number, self.located.label))
-        gdb.post_event(self.delete)
+        # No breakpoint may be deleted in a stop callback, nor while the
+        # program runs: the next stop deletes them.
 
     def owns(self, breakpoint):
         return breakpoint is self.visible
@@ -210,11 +212,19 @@ class Watch:
             _watches.remove(self)
 
     def follow(self):
-        """The internal breakpoints of a statements watch are on when it is."""
-        if self.mode == "statements" and self.visible.is_valid():
-            for stop in self.stops:
-                if stop.is_valid() and stop.enabled != self.visible.enabled:
-                    stop.enabled = self.visible.enabled
+        """What changed while the watch was off is no change it reports.
+        Only memory is read here: breakpoints are not to be changed while
+        GDB tells of a change to one (a hit counted is one)."""
+        if self.visible is None or not self.visible.is_valid():
+            return
+        enabled = self.visible.enabled
+        if enabled and not self.enabled_before:
+            try:
+                self.last = self.read()
+            except gdb.MemoryError:
+                pass
+            self.pending_old = None
+        self.enabled_before = enabled
 
 
 def _on_deleted(breakpoint):
@@ -233,8 +243,14 @@ def _on_modified(breakpoint):
             watch.follow()
 
 
+def _delete_gone(event=None):
+    for watch in [w for w in _watches if w.gone]:
+        watch.delete()
+
+
 def _on_stop(event):
     """After a watch reported, where the program stopped, as GDB shows a stop."""
+    _delete_gone()
     reported = [w for w in _watches if w.reported]
     if not reported:
         return
@@ -281,8 +297,8 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
             how = "hardware watchpoint"
         else:
             how = "breakpoint comparing at %d statements" % (len(watch.stops) + 1)
-        gdb.write("glimber-watch %d: %s (%d bytes), %s%s\n" % (
-            watch.visible.number, located.label, located.size, how,
+        gdb.write("glimber-watch %d: %s (%d byte%s), %s%s\n" % (
+            watch.visible.number, located.label, located.size, "" if located.size == 1 else "s", how,
             ", until its program returns" if watch.scope is not None else ""))
 
     @quiet
@@ -298,7 +314,8 @@ def register():
             registry.disconnect(handler)
     handlers = [(gdb.events.breakpoint_deleted, _on_deleted),
                 (gdb.events.breakpoint_modified, _on_modified),
-                (gdb.events.stop, _on_stop)]
+                (gdb.events.stop, _on_stop),
+                (gdb.events.exited, _delete_gone)]
     for registry, handler in handlers:
         registry.connect(handler)
     gdb._glimber_watch_handlers = handlers
