@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import GlimberError, encode, item_storage
+from glimber_gdb import GlimberError, encode, item_storage, watch
 from glimber_gdb.commands import data_name_completions
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.report import item_line
@@ -60,6 +60,7 @@ nothing is written. The item's new line is printed."""
             gdb.selected_inferior().write_memory(located.address, data)
         except (gdb.MemoryError, gdb.error) as error:
             raise GlimberError("glimber-set: cannot write %s: %s" % (located.label, error)) from None
+        watch.forget_writes()
         write_lines([item_line(located.label, item_storage.shown(located))])
 
     @quiet

@@ -227,6 +227,16 @@ class Watch:
         self.enabled_before = enabled
 
 
+def forget_writes():
+    """What glimber-set wrote is no change made by the program."""
+    for watch in _watches:
+        try:
+            watch.last = watch.read()
+        except gdb.MemoryError:
+            continue
+        watch.pending_old = None
+
+
 def _on_deleted(breakpoint):
     for watch in list(_watches):
         if watch.owns(breakpoint):
