@@ -15,7 +15,8 @@ name) becomes the item's new content, laid out by its cob_field_attr:
 - alphanumeric and group items take a quoted literal padded with spaces or cut
   on the right (JUSTIFIED RIGHT: on the left); alphanumeric-edited ones put B 0 /
   between its characters;
-- ZERO goes everywhere; SPACE, LOW-VALUE and HIGH-VALUE fill a non-numeric item.
+- ZERO goes everywhere; SPACE, LOW-VALUE and HIGH-VALUE fill a non-numeric item;
+  national items are refused (their encoding is not known here).
 
 What a MOVE would refuse raises EncodeError, and nothing is to be written.
 """
@@ -33,7 +34,7 @@ from glimber_gdb.field_attr import (
     COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE, COB_TYPE_ALPHANUMERIC_EDITED,
     COB_TYPE_GROUP, COB_TYPE_NUMERIC_BINARY, COB_TYPE_NUMERIC_COMP5, COB_TYPE_NUMERIC_DISPLAY,
     COB_TYPE_NUMERIC_DOUBLE, COB_TYPE_NUMERIC_EDITED, COB_TYPE_NUMERIC_FLOAT,
-    COB_TYPE_NUMERIC_PACKED, is_numeric_attr)
+    COB_TYPE_NUMERIC_PACKED, COB_TYPE_NATIONAL, COB_TYPE_NATIONAL_EDITED, is_numeric_attr)
 
 COMMAND = "glimber-set"
 
@@ -131,6 +132,8 @@ def encode(literal, attr, size):
             return literal.value * size
         number = decimal.Decimal(0) if literal.kind == "figurative" else literal.value
         return _edit_number(number, attr, size)
+    if attr.type in (COB_TYPE_NATIONAL, COB_TYPE_NATIONAL_EDITED):
+        raise EncodeError("%s: national items are not set by glimber-set" % COMMAND)
     if literal.kind == "figurative":
         source = literal.value * size
     elif literal.kind == "number":

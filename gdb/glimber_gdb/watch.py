@@ -121,7 +121,7 @@ class _ScopeEnd(gdb.FinishBreakpoint):
         return False
 
     def out_of_scope(self):
-        self.watch.storage_gone()
+        self.watch.storage_gone("its program's frame is gone")
 
 
 class Watch:
@@ -191,13 +191,13 @@ class Watch:
         self.reported = True
         return True
 
-    def storage_gone(self):
+    def storage_gone(self, why="its program returned"):
         if self.gone:
             return
         self.gone = True
         number = self.visible.number if self.visible is not None and self.visible.is_valid() else "?"
-        gdb.write("glimber-watch %s deleted: %s was LOCAL-STORAGE of a program that returned\n"
-                  % (number, self.located.label))
+        gdb.write("glimber-watch %s deleted: %s is LOCAL-STORAGE and %s\n"
+                  % (number, self.located.label, why))
         # No breakpoint may be deleted in a stop callback, nor while the
         # program runs: the next stop deletes them.
 
@@ -256,6 +256,13 @@ def _on_modified(breakpoint):
 def _delete_gone(event=None):
     for watch in [w for w in _watches if w.gone]:
         watch.delete()
+
+
+def _on_exited(event):
+    """A LOCAL-STORAGE item ends with the process too, returned or not."""
+    for watch in [w for w in _watches if w.scope is not None]:
+        watch.storage_gone("the process ended")
+    _delete_gone()
 
 
 def _on_stop(event):
@@ -325,7 +332,7 @@ def register():
     handlers = [(gdb.events.breakpoint_deleted, _on_deleted),
                 (gdb.events.breakpoint_modified, _on_modified),
                 (gdb.events.stop, _on_stop),
-                (gdb.events.exited, _delete_gone)]
+                (gdb.events.exited, _on_exited)]
     for registry, handler in handlers:
         registry.connect(handler)
     gdb._glimber_watch_handlers = handlers

@@ -117,6 +117,7 @@ class EncodeTest(unittest.TestCase):
             ("SPACES", numeric, "cannot take SPACES"),
             ("1.5", alnum, "only an integer"),
             ("true", alnum, "condition names"),
+            ('"AB"', FieldAttr(0x40, 0, 0, 0, None), "national"),
         ]
         for literal, attr, message in cases:
             with self.subTest(literal=literal):
