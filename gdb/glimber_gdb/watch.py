@@ -290,7 +290,10 @@ written. A longer one, or any with -statements, gets a breakpoint at each
 statement of its program that compares its bytes: every statement then costs
 a stop, and only the item's own program's statements look (a change made by
 a CALLed program shows at the caller's next statement).
-It is one GDB watchpoint or breakpoint (info breakpoints, delete, disable).
+Some virtual machines take hardware watchpoints and never fire them: use
+-statements there.
+It is one GDB watchpoint or breakpoint (info breakpoints, delete, disable);
+what changes while it is disabled is not reported, nor what glimber-set writes.
 A LOCAL-STORAGE item's watch is deleted when its program returns."""
 
     _name = "glimber-watch"
