@@ -14,11 +14,12 @@ From the source to a value shown:
     process a question or one kept running for them all.
 
   procedure_names, data_tree: the program and paragraph of a line, the items
-    as a tree (for cobol_frames: the frames and locals front ends show).
+    as a tree (for cobol_frames: the frames and locals front ends show);
+  encode: a literal as the bytes a MOVE of it leaves in an item.
 
-Only these modules import gdb, and run inside GDB alone: cob_function,
+Only these modules import gdb, and run inside GDB alone: assign, cob_function,
 cobol_frames, commands, extension, field_printer, frame_report, frames, guard,
-inferior_reader, settings, source_path, stops, tui_window.
+inferior_reader, item_storage, settings, source_path, stops, tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

@@ -67,7 +67,7 @@ class Entry:
         "sign_separate", "justified", "blank_zero", "sync",
         "external", "global_", "renames", "index_names", "constant",
         "parent", "children", "record", "offset", "size",
-        "attr", "dimensions", "condition", "kind", "depending", "dimension_depending",
+        "attr", "dimensions", "condition", "condition_false", "kind", "depending", "dimension_depending",
     )
 
     def __init__(self, level, section, fd_name):
@@ -100,6 +100,7 @@ class Entry:
         self.attr = ALPHANUMERIC_ATTR
         self.dimensions = ()
         self.condition = None
+        self.condition_false = ()
         self.kind = None
         # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
         # and one such per table the item is in, as `dimensions` has them.

@@ -3,8 +3,8 @@
 
 import gdb
 
-from glimber_gdb import (cob_function, cobol_frames, commands, field_printer, frame_report, resident_tool,
-                         settings, tui_window)
+from glimber_gdb import (assign, cob_function, cobol_frames, commands, field_printer, frame_report,
+                         resident_tool, settings, tui_window, watch)
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -29,6 +29,8 @@ def register(script_dir):
     field_printer.register()
     cob_function.CobFunction()
     tui_window.register()
+    assign.GlimberSetCommand()
+    watch.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)

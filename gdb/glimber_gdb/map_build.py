@@ -33,7 +33,8 @@ def build_program_map(source, facts, params, outer_globals=()):
             offset, size, attr, data.dimensions,
             entry.condition if entry.level == 88 else None,
             data.dimension_depending if any(data.dimension_depending) else (),
-            variable_size(data, placed) if data.children else None))
+            variable_size(data, placed) if data.children else None,
+            entry.condition_false if entry.level == 88 else ()))
         if entry.record.global_:
             shared.append(len(items) - 1)
         for name in entry.index_names:

@@ -11,13 +11,14 @@ from glimber_gdb.item_names import label
 StorageRef = namedtuple("StorageRef", "symbol indirect")
 # depending: for each table in `dimensions`, the DataItem of its OCCURS
 # DEPENDING ON object, or None; () when no table of the item depends on one.
+# condition_false: a condition name's WHEN SET TO FALSE ranges, as condition.
 # size_depending: for a group that ends with such a table, (the object's
 # DataItem, bytes before the table, stride, most occurrences), else None.
 DataItem = namedtuple(
     "DataItem",
     "name qualifiers level section storage offset size attr dimensions condition depending"
-    " size_depending",
-    defaults=((), None))
+    " size_depending condition_false",
+    defaults=((), None, ()))
 
 # Index names (INDEXED BY) are no data description entry; they get this level.
 INDEX_NAME_LEVEL = 0

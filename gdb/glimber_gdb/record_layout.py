@@ -235,13 +235,18 @@ def _condition(entry):
     entry.dimensions = parent.dimensions
     entry.kind = "condition"
     numeric = is_numeric_attr(parent.attr)
+    entry.condition = _condition_ranges(entry.values, numeric, parent.size)
+    entry.condition_false = _condition_ranges(entry.false_values, numeric, parent.size)
+
+
+def _condition_ranges(values, numeric, size):
     ranges = []
-    for low, high in entry.values:
-        low = _condition_value(low, numeric, parent.size)
-        high = _condition_value(high, numeric, parent.size)
+    for low, high in values:
+        low = _condition_value(low, numeric, size)
+        high = _condition_value(high, numeric, size)
         if low is not None and high is not None:
             ranges.append((low, high))
-    entry.condition = tuple(ranges)
+    return tuple(ranges)
 
 
 def _condition_value(value, numeric, size):
