@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import commands, frame_report, settings
+from glimber_gdb import cobol_breaks, cobol_steps, commands, frame_report, settings
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -24,6 +24,8 @@ def register(script_dir):
     commands.GlimberCommand(auto_display)
     commands.GlimberAutoCommand()
     commands.GlimberPrintCommand()
+    cobol_steps.register(auto_display)
+    cobol_breaks.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
