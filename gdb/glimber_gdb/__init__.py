@@ -10,10 +10,13 @@ From the source to a value shown:
   field_attr, decode: libcob's field attributes, and bytes as DISPLAY prints them;
   item_names, item_values, report: how items are written, their values, the
     lines the commands print;
-  tool: running glimber-rw for the names near a line.
+  tool: running glimber-rw for the names near a line;
+  procedure_outline: the paragraphs, sections and statement lines of the
+    PROCEDURE DIVISION, from the generated C.
 
-Only these modules import gdb, and run inside GDB alone: commands, extension,
-frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+Only these modules import gdb, and run inside GDB alone: cobol_breaks,
+cobol_steps, commands, extension, frame_report, frames, guard,
+inferior_reader, settings, source_path, stops.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

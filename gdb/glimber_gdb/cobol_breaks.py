@@ -48,7 +48,7 @@ def _location(c_path, first):
     beside = os.path.join(os.path.dirname(c_path), file)
     if not os.path.isabs(file) and os.path.isfile(beside):
         file = beside
-    return "-source %s -line %d" % (file, line)
+    return file, line
 
 
 class GlimberBreakCommand(gdb.Command):
@@ -93,7 +93,8 @@ says where."""
             if location in done:
                 continue
             done.add(location)
-            gdb.Breakpoint(location)
+            # Given apart, a path with spaces needs no quoting.
+            gdb.Breakpoint(source=location[0], line=location[1])
 
     @quiet
     def complete(self, text, word):

@@ -15,7 +15,7 @@ import signal
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, procedure_outline, source_path
+from glimber_gdb import frames, generated_c, procedure_outline, source_path
 from glimber_gdb.guard import guarded
 
 # (.c path) -> (stamp, {C function: ProgramOutline})
@@ -42,8 +42,7 @@ def outlines_of_c(path):
             text = handle.read().decode("latin-1")
     except OSError:
         return {}
-    from glimber_gdb import generated_c
-    programs, function_program = generated_c.c_programs(text)
+    _, function_program = generated_c.c_programs(text)
     by_name = {outline.name: outline for outline in procedure_outline.outline(text)}
     functions = {function: by_name.get(program.name.upper())
                  for function, program in function_program.items()}
@@ -75,13 +74,36 @@ def _in_cobol(frame, sal):
     return sal.symtab is not None and sal.line > 0 and frames.in_cobol(frame, sal)
 
 
+# (function name, C file) -> whether it is a COBOL program's body
+_program_functions = {}
+
+
 def _is_program_frame(frame):
     """A frame of a COBOL program's body: the function with the PERFORM stack."""
-    try:
-        frame.read_var("frame_ptr")
-    except (ValueError, RuntimeError, gdb.error):
+    function = frame.function()
+    if function is None or function.symtab is None:
         return False
-    return frames.made_by_cobc(frame)
+    key = (function.name, function.symtab.filename)
+    known = _program_functions.get(key)
+    if known is None:
+        try:
+            frame.read_var("frame_ptr")
+            known = frames.made_by_cobc(frame)
+        except (ValueError, RuntimeError, gdb.error):
+            known = False
+        _program_functions[key] = known
+    return known
+
+
+def _made_by_cobc(frame):
+    function = frame.function()
+    if function is None or function.symtab is None:
+        return frames.made_by_cobc(frame)
+    key = (function.name, function.symtab.filename, "cobc")
+    known = _program_functions.get(key)
+    if known is None:
+        known = _program_functions[key] = frames.made_by_cobc(frame)
+    return known
 
 
 def _on_stack(frame):
@@ -260,10 +282,28 @@ def _caller(frame):
     while current is not None:
         if _is_program_frame(current):
             return "cobol", current
-        if not frames.made_by_cobc(current):
+        if not _made_by_cobc(current):
             return "c", current
         current = current.older()
     return None, None
+
+
+# The last frame whose caller was looked up, and what it was: the caller of a
+# frame stays the same while it lives, and unwinding costs at every step.
+_last_caller = [None, None]
+
+
+def _known_caller(frame):
+    try:
+        caller = _last_caller[1][1] if _last_caller[1] else None
+        if (_last_caller[0] is not None and _last_caller[0] == frame
+                and (caller is None or caller.is_valid())):
+            return _last_caller[1]
+    except (gdb.error, RuntimeError, ValueError):
+        pass
+    found = _caller(frame)
+    _last_caller[:] = [frame, found]
+    return found
 
 
 def _program_frame(name):
@@ -283,11 +323,16 @@ class _Level:
         self.frame = frame
         self.depth = frame.read_var("frame_ptr")
         self.start = start      # (file, line) not to stop on again, or None
-        self.kind, self.caller = _caller(frame)
+        self.kind, self.caller = _known_caller(frame)
         self.back = None
-        if self.caller is not None:
+
+    def arm(self):
+        """Puts a breakpoint where the program returns to, for a run that
+        may end the program (one continue costs less than one more breakpoint
+        in each step)."""
+        if self.back is None and self.caller is not None:
             caller = self.caller
-            self.back = session.breakpoint(caller.pc(), lambda: gdb.newest_frame() == caller)
+            self.back = self.session.breakpoint(caller.pc(), lambda: gdb.newest_frame() == caller)
 
     def close(self):
         self.session.drop(self.back)
@@ -311,8 +356,15 @@ def _next_at_level(session, level):
         if newest != level.frame:
             if _on_stack(level.frame):
                 session.return_to(level.frame)
-            else:
-                command = "continue"   # through the entry wrapper to the caller
+            elif level.caller is not None:
+                # Through the entry wrapper to the caller.
+                level.arm()
+                while session.resume("continue") is not level.back:
+                    pass
+                level.close()
+                if level.kind != "cobol":
+                    return level
+                level = _Level(session, level.caller, None)
             continue
         pointer = newest.read_var("frame_ptr")
         sal = newest.find_sal()
@@ -325,6 +377,7 @@ def _next_at_level(session, level):
             returned = session.breakpoint(
                 address, lambda: gdb.newest_frame() == frame
                 and int(gdb.newest_frame().read_var("frame_ptr")) == inner)
+            level.arm()
             try:
                 while True:
                     hit = session.resume("continue")
@@ -352,7 +405,7 @@ def _step_once(session):
     while True:
         frame = gdb.newest_frame()
         command = "step"
-        if not frames.made_by_cobc(frame) and frame.older() is not None:
+        if not _made_by_cobc(frame) and frame.older() is not None:
             command = "finish"   # C with line information that a CALL reached
         session.resume(command)
         frame = gdb.newest_frame()
@@ -365,7 +418,7 @@ def _count(name, argument):
     words = gdb.string_to_argv(argument)
     if not words:
         return 1
-    if len(words) != 1 or not words[0].isdigit() or not words[0].isascii():
+    if len(words) != 1 or not words[0].isdigit() or not words[0].isascii() or int(words[0]) == 0:
         raise gdb.GdbError("%s: N must be a positive integer, not %r" % (name, argument.strip()))
     return int(words[0])
 
@@ -461,6 +514,7 @@ statement, or where the program returns to when its caller is not COBOL."""
         frame = _program_frame(self._name)
         session.return_to(frame)
         level = _Level(session, frame, None)
+        level.arm()
         try:
             stack = frame.read_var("frame_stack")
             pointer = level.depth
@@ -499,6 +553,7 @@ statement, or where the program returns to when its caller is not COBOL."""
             if level.kind != "cobol":
                 return
             level = _Level(session, level.caller, None)
+            level.arm()
             level = _next_at_level(session, level)
         finally:
             level.close()
@@ -516,5 +571,3 @@ def register(auto_display):
     GlimberNextCommand(auto_display)
     GlimberFinishCommand(auto_display)
 
-
-__all__ = ["register", "at_statement", "frame_outline", "outlines_of_c", "GlimberError"]

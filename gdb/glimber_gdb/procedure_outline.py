@@ -14,7 +14,8 @@ import re
 from glimber_gdb import generated_c
 
 _COMMENT = re.compile(
-    r"^[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*\n(.*)$", re.M)
+    # The next line is looked at, not taken: it may be the next comment.
+    r"^[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*\n(?=(.*)$)", re.M)
 _HEADER = re.compile(r"^(Paragraph|Section|Entry)[ \t]+(\S+)$")
 _STATEMENT_CODE = re.compile(r"^[ \t]*module->module_stmt = ")
 
