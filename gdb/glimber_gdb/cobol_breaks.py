@@ -105,10 +105,13 @@ says where."""
         if typed % 2 == 1:
             choices = ["OF", "IN"]
         else:
+            # The name, then a section or program, then a program.
+            kinds = {0: ("Paragraph", "Section", "Program"), 2: ("Section", "Program")}.get(
+                typed, ("Program",))
             names = set()
             for _, outline in all_outlines():
                 for label in outline.labels:
-                    if typed == 0 or label.kind != "Paragraph":
+                    if label.kind in kinds:
                         names.add(label.name)
             choices = sorted(names)
         wanted = word.upper()

@@ -152,6 +152,7 @@ class _Session:
         self.auto_display = auto_display
         self.ours = []
         self.event = None
+        self.hits = []
         self.exited = False
 
     def __enter__(self):
@@ -192,6 +193,7 @@ class _Session:
         # A user's breakpoint or watchpoint counts its hit before GDB prints
         # the stop: GDB's own report of it (old and new values) is let through.
         if breakpoint.visible and breakpoint not in self.ours:
+            self.hits.append(breakpoint)
             self._suppress(False)
 
     def breakpoint(self, address, wanted):
@@ -209,6 +211,7 @@ class _Session:
         """Runs GDB's `command`; returns the internal breakpoint that stopped
         it, or None at the end of a step; raises _Stop for anything else."""
         self.event = None
+        self.hits = []
         self._suppress(True)
         try:
             gdb.execute(command, to_string=True)
@@ -225,10 +228,15 @@ class _Session:
             self._report_signal(event.stop_signal)
             raise _Stop()
         if isinstance(event, gdb.BreakpointEvent):
+            # A stop lists every breakpoint GDB looked at there: a software
+            # watchpoint whose value did not change is one. Only a hit counts.
+            if any(b in self.hits for b in event.breakpoints):
+                raise _Stop()
             mine = [b for b in event.breakpoints if b in self.ours]
-            if len(mine) == len(event.breakpoints):
+            if mine:
                 return mine[0]
-            raise _Stop()
+            if self.hits:
+                raise _Stop()
         return None
 
     @staticmethod
