@@ -11,7 +11,6 @@ put a breakpoint where the PERFORM returns, rather than stepping through the
 paragraph."""
 
 import os
-import signal
 
 import gdb
 
@@ -241,12 +240,8 @@ class _Session:
 
     @staticmethod
     def _report_signal(name):
-        try:
-            number = getattr(signal, name)
-            text = signal.strsignal(number) or name
-        except (AttributeError, ValueError, TypeError):
-            text = name
-        gdb.write("\nProgram received signal %s, %s.\n" % (name, text))
+        # GDB says which signal whatever is held back; the frame it would
+        # show after that is held back with the rest.
         _print_frame(True)
 
     def return_to(self, frame):
