@@ -3,7 +3,8 @@
 # Times glimber-step and glimber-next on bench/steps_bench.cbl (cobc -g)
 # against GDB's own commands in the same run:
 #  - a simple statement: GDB's `next` repeated, as by hand, until the line is a
-#    COBOL line, against glimber-step and glimber-next, 40 statements each;
+#    COBOL line, against glimber-step and glimber-next, taking 120 statements
+#    in turn;
 #  - a PERFORM of a paragraph that runs 100,000 statements: glimber-next over
 #    it against `continue` to a breakpoint on the statement after the next,
 #    identical PERFORM.
@@ -34,8 +35,8 @@ import gdb
 from glimber_gdb import frames
 
 ROUNDS = int(os.environ["BENCH_ROUNDS"])
-# Three blocks of 40 simple statements, then two PERFORMs of one paragraph.
-BLOCKS = ((11, 50), (51, 90), (91, 130))
+# 120 simple statements, then two PERFORMs of one paragraph.
+FIRST, LAST = 11, 130
 PERFORM_LINE, SECOND_PERFORM, AFTER = 131, 132, 133
 
 
@@ -52,25 +53,32 @@ def gdb_next_by_hand():
             return
 
 
-def per_statement(step, first, last):
-    assert line() == first, (line(), first)
-    start = time.perf_counter()
-    for _ in range(last - first + 1):
+def interleaved(methods, first, last):
+    """ms per statement of each method, the methods taking the statements
+    from `first` to `last` in turn, so that a change of load hits all alike."""
+    spent = {key: 0.0 for key, _ in methods}
+    counts = {key: 0 for key, _ in methods}
+    for number in range(last - first + 1):
+        key, step = methods[number % len(methods)]
+        assert line() == first + number, (line(), first + number)
+        start = time.perf_counter()
         step()
-    elapsed = time.perf_counter() - start
+        spent[key] += time.perf_counter() - start
+        counts[key] += 1
     assert line() == last + 1, (line(), last + 1)
-    return elapsed / (last - first + 1) * 1e3
+    return {key: spent[key] / counts[key] * 1e3 for key in spent}
 
 
 gdb.execute("set confirm off")
 gdb.execute("set pagination off")
+methods = [("next", gdb_next_by_hand), ("step", lambda: gdb.execute("glimber-step")),
+           ("gnext", lambda: gdb.execute("glimber-next"))]
 times = {"next": [], "step": [], "gnext": [], "over": [], "continue": []}
 for _ in range(ROUNDS):
-    gdb.execute("tbreak steps_bench.cbl:%d" % BLOCKS[0][0], to_string=True)
+    gdb.execute("tbreak steps_bench.cbl:%d" % FIRST, to_string=True)
     gdb.execute("run > /dev/null", to_string=True)
-    times["next"].append(per_statement(gdb_next_by_hand, *BLOCKS[0]))
-    times["step"].append(per_statement(lambda: gdb.execute("glimber-step"), *BLOCKS[1]))
-    times["gnext"].append(per_statement(lambda: gdb.execute("glimber-next"), *BLOCKS[2]))
+    for key, value in interleaved(methods, FIRST, LAST).items():
+        times[key].append(value)
     assert line() == PERFORM_LINE
     start = time.perf_counter()
     gdb.execute("glimber-next")
@@ -84,13 +92,13 @@ for _ in range(ROUNDS):
     gdb.execute("kill", to_string=True)
 
 m = {key: statistics.median(values) for key, values in times.items()}
-print("BENCH: a simple statement, median of %d runs of 40 statements:" % ROUNDS)
+print("BENCH: a simple statement, median of %d runs of 40 statements each, in turn:" % ROUNDS)
 print("BENCH:   GDB next by hand to the next COBOL line %8.2f ms" % m["next"])
 for key, name in (("step", "glimber-step"), ("gnext", "glimber-next")):
-    print("BENCH:   %-42s %8.2f ms  (%.2fx; target at most 2x)" % (name, m[key], m[key] / m["next"]))
+    print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 2x)" % (name, m[key], m[key] / m["next"]))
 print("BENCH: a PERFORM of a paragraph of 100,000 statements, median of %d runs:" % ROUNDS)
 print("BENCH:   continue to a breakpoint after the PERFORM  %8.2f ms" % m["continue"])
-print("BENCH:   glimber-next over the PERFORM            %8.2f ms  (%.2fx; target at most 5x)"
+print("BENCH:   glimber-next over the PERFORM                %8.2f ms  (%.2fx; target at most 5x)"
       % (m["over"], m["over"] / m["continue"]))
 EOF
 
