@@ -93,13 +93,13 @@ for _ in range(ROUNDS):
 
 m = {key: statistics.median(values) for key, values in times.items()}
 print("BENCH: a simple statement, median of %d runs of 40 statements each, in turn:" % ROUNDS)
-print("BENCH:   GDB next by hand to the next COBOL line %8.2f ms" % m["next"])
+print("BENCH:   %-45s %8.2f ms" % ("GDB next by hand to the next COBOL line", m["next"]))
 for key, name in (("step", "glimber-step"), ("gnext", "glimber-next")):
     print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 2x)" % (name, m[key], m[key] / m["next"]))
 print("BENCH: a PERFORM of a paragraph of 100,000 statements, median of %d runs:" % ROUNDS)
-print("BENCH:   continue to a breakpoint after the PERFORM  %8.2f ms" % m["continue"])
-print("BENCH:   glimber-next over the PERFORM                %8.2f ms  (%.2fx; target at most 5x)"
-      % (m["over"], m["over"] / m["continue"]))
+print("BENCH:   %-45s %8.2f ms" % ("continue to a breakpoint after the PERFORM", m["continue"]))
+print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 5x)"
+      % ("glimber-next over the PERFORM", m["over"], m["over"] / m["continue"]))
 EOF
 
 echo "date:    $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
