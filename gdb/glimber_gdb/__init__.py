@@ -11,15 +11,17 @@ From the source to a value shown:
   item_names, item_values, report: how items are written, their values, the
     lines the commands print;
   tool, resident_tool: running glimber-rw for the names near a line, one
-    process a question or one kept running for them all.
-
+    process a question or one kept running for them all;
   procedure_names, data_tree: the program and paragraph of a line, the items
     as a tree (for cobol_frames: the frames and locals front ends show);
+  procedure_outline: the paragraphs, sections and statement lines of the
+    PROCEDURE DIVISION, from the generated C;
   encode: a literal as the bytes a MOVE of it leaves in an item.
 
 Only these modules import gdb, and run inside GDB alone: assign, cob_function,
-cobol_frames, commands, extension, field_printer, frame_report, frames, guard,
-inferior_reader, item_storage, settings, source_path, stops, tui_window, watch.
+cobol_breaks, cobol_frames, cobol_steps, commands, extension, field_printer,
+frame_report, frames, guard, inferior_reader, item_storage, settings,
+source_path, stops, tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

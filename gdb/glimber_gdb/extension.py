@@ -3,8 +3,8 @@
 
 import gdb
 
-from glimber_gdb import (assign, cob_function, cobol_frames, commands, field_printer, frame_report,
-                         resident_tool, settings, tui_window, watch)
+from glimber_gdb import (assign, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands,
+                         field_printer, frame_report, resident_tool, settings, tui_window, watch)
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -31,6 +31,8 @@ def register(script_dir):
     tui_window.register()
     assign.GlimberSetCommand()
     watch.register()
+    cobol_steps.register(auto_display)
+    cobol_breaks.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)

@@ -23,6 +23,9 @@ class AutoDisplay:
         self.cobol_stops = 0
         self.shown_at = None
         self.shown = {}
+        # While a glimber stepping command runs the program through generated
+        # C, its own stops are not the user's: it shows its final stop itself.
+        self.held = False
 
     @property
     def enabled(self):
@@ -56,6 +59,8 @@ class AutoDisplay:
         # An exception here would reach gdb as a traceback at every stop, and
         # this runs at every stop of every session, COBOL or not: while off,
         # it stays silent whatever happens.
+        if getattr(self, "held", False):
+            return
         try:
             frame, sal = frames.selected()
             # In libcob, the C library or generated C: nothing of the program to show.

@@ -1,0 +1,149 @@
+# SPDX-License-Identifier: MIT
+"""The PROCEDURE DIVISION of each program, as the C that cobc -g generated
+tells it: the lines that hold statements, and the paragraphs and sections with
+the line of their first statement.
+
+cobc writes a comment before the code of each paragraph, section, entry point
+and statement ("/* Line: 38 : ADD : main.cbl */"); only a statement's code
+stores its line in module->module_stmt, which is what tells a statement from a
+paragraph or section header (those lines have code too, a label or a no-op, so
+GDB's line table holds them)."""
+
+import re
+
+from glimber_gdb import generated_c
+
+_COMMENT = re.compile(
+    # The next line is looked at, not taken: it may be the next comment.
+    r"^[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*\n(?=(.*)$)", re.M)
+_HEADER = re.compile(r"^(Paragraph|Section|Entry)[ \t]+(\S+)$")
+_STATEMENT_CODE = re.compile(r"^[ \t]*module->module_stmt = ")
+
+
+class Label:
+    """A paragraph or section, or a program's entry (kind "Program")."""
+
+    __slots__ = ("kind", "name", "program", "section", "file", "line", "first")
+
+    def __init__(self, kind, name, program, section, file, line):
+        self.kind = kind
+        self.name = name
+        self.program = program
+        self.section = section      # the section a paragraph is in, or None
+        self.file = file            # the source file as cobc names it
+        self.line = line            # the header's own line
+        self.first = None           # (file, line) of its first statement
+
+    def qualified(self):
+        parts = [self.name]
+        if self.kind == "Paragraph" and self.section:
+            parts.append(self.section)
+        if self.kind != "Program":
+            parts.append(self.program)
+        return " OF ".join(parts)
+
+
+class ProgramOutline:
+    """One program: its statement lines and its labels in source order."""
+
+    def __init__(self, name):
+        self.name = name
+        self.statements = set()     # (file, line)
+        self.labels = []
+
+
+def outline(c_text):
+    """The ProgramOutlines of a generated .c, in order."""
+    programs, _ = generated_c.c_programs(c_text)
+    outlines = []
+    for program in programs:
+        current = ProgramOutline(program.name.upper())
+        entry = Label("Program", current.name, current.name, None, None, 0)
+        current.labels.append(entry)
+        section = None
+        waiting = [entry]       # labels still without a first statement
+        for match in _COMMENT.finditer(c_text, program.start, program.end):
+            line, what, file, code = int(match.group(1)), match.group(2), match.group(3), match.group(4)
+            header = _HEADER.match(what)
+            if header and header.group(1) != "Entry":
+                kind, name = header.group(1), header.group(2).upper()
+                if kind == "Section":
+                    section = name
+                label = Label(kind, name, current.name, section if kind == "Paragraph" else None,
+                              file, line)
+                current.labels.append(label)
+                waiting.append(label)
+            elif header is None and _STATEMENT_CODE.match(code):
+                current.statements.add((file, line))
+                for label in waiting:
+                    label.first = (file, line)
+                    if label.file is None:
+                        label.file, label.line = file, line
+                waiting = []
+        outlines.append(current)
+    return outlines
+
+
+def parse_label_reference(text):
+    """NAME [OF|IN Q]... as (NAME, [Q, ...]) in upper case; ValueError when
+    it is not that form."""
+    words = text.split()
+    if not words:
+        raise ValueError("a paragraph, section or program name is needed")
+    name, qualifiers = words[0], []
+    rest = words[1:]
+    while rest:
+        if len(rest) < 2 or rest[0].upper() not in ("OF", "IN"):
+            raise ValueError("expected OF or IN and a name after %s, not %r"
+                             % ((qualifiers or [name])[-1], " ".join(rest)))
+        qualifiers.append(rest[1])
+        rest = rest[2:]
+    if len(qualifiers) > 2:
+        raise ValueError("a name takes at most a section and a program as qualifiers")
+    return _unquoted(name).upper(), [_unquoted(q).upper() for q in qualifiers]
+
+
+def _unquoted(word):
+    if len(word) >= 2 and word[0] == word[-1] and word[0] in "\"'":
+        return word[1:-1]
+    return word
+
+
+def matching_labels(outlines, name, qualifiers):
+    """The labels that NAME OF qualifiers... names: paragraphs (qualified by
+    section, then program), sections (by program) and programs; only those
+    with a first statement."""
+    found = []
+    for program in outlines:
+        for label in program.labels:
+            if label.name != name or label.first is None:
+                continue
+            if label.kind == "Paragraph":
+                scopes = [label.section, label.program]
+            elif label.kind == "Section":
+                scopes = [label.program]
+            else:
+                scopes = []
+            if _qualified_by(scopes, qualifiers):
+                found.append(label)
+    return found
+
+
+def _qualified_by(scopes, qualifiers):
+    """Whether the qualifiers name enclosing scopes, innermost first, any may be skipped."""
+    at = 0
+    for qualifier in qualifiers:
+        while at < len(scopes) and scopes[at] != qualifier:
+            at += 1
+        if at == len(scopes):
+            return False
+        at += 1
+    return True
+
+
+def label_names(outlines):
+    names = set()
+    for program in outlines:
+        for label in program.labels:
+            names.add(label.name)
+    return sorted(names)
