@@ -12,8 +12,9 @@ From the source to a value shown:
     lines the commands print;
   tool: running glimber-rw for the names near a line.
 
-Only these modules import gdb, and run inside GDB alone: commands, extension,
-frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+Only these modules import gdb, and run inside GDB alone: build_identity,
+commands, extension, frame_report, frames, guard, inferior_reader, settings,
+source_path, stops.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

@@ -24,8 +24,9 @@ def shown_items(reader, program_map, names):
             continue
         for item in items:
             qualifiers = shortest_qualifiers(item, items) if len(items) > 1 else ()
-            current = item_values.with_current_counts(reader, item)
-            shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
+            current = item_values.with_current_counts(reader, item, program_map)
+            shown.append((item_names.label(current, qualifiers),
+                          item_values.shown_value(reader, current, (), program_map.options)))
     return shown, others
 
 
