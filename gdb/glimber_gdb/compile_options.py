@@ -10,7 +10,9 @@ from collections import namedtuple
 
 from glimber_gdb.decode import DEFAULT_OPTIONS, DisplayOptions
 
-Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma")
+# currency: the PICTURE symbol of the currency sign.
+Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma currency",
+                   defaults=("$",))
 # The layout rules of each -std dialect that change sizes or attributes, as
 # the .conf files of GnuCOBOL 3.1 set them: used where the installed file
 # cannot be read (the program compiled on another machine, say).
