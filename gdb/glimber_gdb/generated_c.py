@@ -98,11 +98,13 @@ class Facts:
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
+        self.array_sizes = {}  # symbol -> bytes of the record storage
         for text in (local_text, global_text):
             for line in text.split("\n"):
                 match = _STORAGE.match(line)
                 if match:
                     self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
+                    self.array_sizes["b_" + match.group(1)] = int(match.group(2))
                     continue
                 match = _POINTER.match(line)
                 if match:

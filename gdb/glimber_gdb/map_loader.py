@@ -185,6 +185,8 @@ class _Unit:
         built[0].options = compile_options.display_options(code)
         built[0].compiled = generated_c.module_stamp(self.c_text)
         built[0].passed_sizes = facts.passed_sizes
+        used = {item.storage.symbol for item in built[0].items}
+        built[0].storage_sizes = {s: n for s, n in facts.array_sizes.items() if s in used}
         return built
 
     def _c_program(self, source):

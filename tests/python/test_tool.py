@@ -44,15 +44,17 @@ class _Case(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="glimber-tool-test.")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.saved = (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-                      tool.CACHE_BYTES, tool._open_pidfd)
+                      tool.CACHE_BYTES, tool._open_pidfd, tool.MAX_REPLY_BYTES)
         self.addCleanup(self._restore)
         tool.forget_replies()
         tool.TIMEOUT_SECONDS = 20
+        # Above the longest reply below, and small enough to reach soon in reads of 7 bytes.
+        tool.MAX_REPLY_BYTES = 300000
         self.source = self.file("prog.cbl", b"MOVE A TO B.\n")
 
     def _restore(self):
         (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-         tool.CACHE_BYTES, tool._open_pidfd) = self.saved
+         tool.CACHE_BYTES, tool._open_pidfd, tool.MAX_REPLY_BYTES) = self.saved
         tool.forget_replies()
 
     def file(self, name, content):
@@ -108,7 +110,7 @@ class RunTest(_Case):
          "glimber: @TOOL@ gave no reply of names: a byte 0xe9 that is in no name", False),
         ("random bytes without end, with a child",
          "sleep 60 & echo $$ $! > '@DIR@/pids'; cat /dev/urandom", 20,
-         "glimber: @TOOL@ gave no reply of names: more than %d bytes" % tool.MAX_REPLY_BYTES, True),
+         "glimber: @TOOL@ gave no reply of names: more than @MAX@ bytes", True),
         ("exit 1 with NUL and control bytes in a long message",
          "printf 'bad\\000\\033['; head -c 5000 /dev/zero | tr '\\0' x; echo; exit 1", 20,
          "glimber: @TOOL@ failed (exit status 1): bad\\x00\\x1b[" + "x" * 194, False),
@@ -145,7 +147,8 @@ class RunTest(_Case):
                     else:
                         with self.assertRaises(GlimberError) as caught:
                             tool.names_near(binary, self.source, 1, 3)
-                        self.assertEqual(str(caught.exception), expected.replace("@TOOL@", binary))
+                        self.assertEqual(str(caught.exception), expected.replace("@TOOL@", binary).replace(
+                            "@MAX@", str(tool.MAX_REPLY_BYTES)))
                     if started:
                         self.assertEqual(_wait_gone(self.pids()), [], "left running")
                     # Nothing is left behind: no child to reap, no descriptor, no blocked signal.
