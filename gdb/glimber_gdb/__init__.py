@@ -18,10 +18,10 @@ From the source to a value shown:
     PROCEDURE DIVISION, from the generated C;
   encode: a literal as the bytes a MOVE of it leaves in an item.
 
-Only these modules import gdb, and run inside GDB alone: assign, cob_function,
-cobol_breaks, cobol_frames, cobol_steps, commands, extension, field_printer,
-frame_report, frames, guard, inferior_reader, item_storage, settings,
-source_path, stops, tui_window, watch.
+Only these modules import gdb, and run inside GDB alone: assign, build_identity,
+cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
+field_printer, frame_report, frames, guard, inferior_reader, item_storage,
+settings, source_path, stops, tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

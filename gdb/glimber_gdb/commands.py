@@ -119,9 +119,9 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
         # count, as the program's own may: only the declared bounds hold.
         item_names.check_subscripts(item, subscripts)
         reader = Reader(frame)
-        current = item_values.with_current_counts(reader, item)
+        current = item_values.with_current_counts(reader, item, program_map)
         write_lines([item_line(item_names.label(current, qualifiers, subscripts),
-                               item_values.shown_value(reader, current, subscripts))])
+                               item_values.shown_value(reader, current, subscripts, program_map.options))])
 
     @quiet
     def complete(self, text, word):

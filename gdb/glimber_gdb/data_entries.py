@@ -120,13 +120,14 @@ class Entry:
 class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
-    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent")
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "currency", "parent")
 
     def __init__(self, program_id, parent=None):
         self.program_id = program_id
         self.entries = []
         self.records = []
         self.decimal_comma = False
+        self.currency = "$"      # the PICTURE symbol of CURRENCY SIGN
         self.parent = parent     # the program this one is nested in
 
 
@@ -152,6 +153,7 @@ def parse_programs(text):
     fd_global = False
     expect_id = False
     decimal_comma = False
+    currency = "$"
     for sentence in sentences(tokens(text)):
         words = [t.upper() if k == "word" else t for k, t in sentence]
         if state == "procedure":
@@ -165,6 +167,7 @@ def parse_programs(text):
             expect_id = False
             program = SourceProgram(literal_text(sentence[0]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
+            program.currency = currency
             programs.append(program)
             stack.append(program)
             state = None
@@ -174,6 +177,7 @@ def parse_programs(text):
             if len(sentence) > 1:
                 program = SourceProgram(literal_text(sentence[1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
+                program.currency = currency
                 programs.append(program)
                 stack.append(program)
                 state = None
@@ -185,6 +189,11 @@ def parse_programs(text):
                 stack.pop()
             state = "procedure"
             continue
+        symbol = _currency_symbol(sentence, words)
+        if symbol is not None:
+            currency = symbol
+            for program in stack:
+                program.currency = symbol
         if _is_decimal_comma(words):
             decimal_comma = True
             for program in stack:
@@ -214,6 +223,27 @@ def parse_programs(text):
         if entry is not None:
             stack[-1].entries.append(entry)
     return programs
+
+
+def _currency_symbol(sentence, words):
+    """The PICTURE symbol a CURRENCY SIGN clause of the sentence sets, or None:
+    the sign itself, or the one given [WITH] PICTURE SYMBOL."""
+    for i, word in enumerate(words):
+        if word != "CURRENCY":
+            continue
+        j = i + 1
+        while j < len(words) and words[j] in ("SIGN", "IS"):
+            j += 1
+        if j >= len(sentence) or sentence[j][0] == "word":
+            return None
+        symbol = literal_text(sentence[j])
+        k = j + 1
+        if words[k:k + 1] == ["WITH"]:
+            k += 1
+        if words[k:k + 2] == ["PICTURE", "SYMBOL"] and k + 2 < len(sentence):
+            symbol = literal_text(sentence[k + 2])
+        return symbol if len(symbol) == 1 else None
+    return None
 
 
 def _is_decimal_comma(words):

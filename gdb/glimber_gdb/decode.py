@@ -25,9 +25,20 @@ rules below were taken from what GnuCOBOL 3.1 programs (compiled with plain
   leading zeros (1E+10, 9.9999997E-6), and NaN, INF, -INF.
 - POINTER: 0x and the address in lower-case hex, zero-filled.
 
-These are the rules of a program compiled with the default options; those
-that are a property of the whole program (-fnotrunc, -fsign=EBCDIC) are not in
-an item's attributes, so they are not followed.
+These are the rules of a program compiled with the default options.  Those
+that are a property of the whole program are not in an item's attributes; they
+come as a DisplayOptions (from the module the generated C registers):
+
+- pretty_display off (-std=ibm, -std=mvs, -fnotrunc, -fno-pretty-display):
+  DISPLAY prints the digits without a decimal point and always a sign when
+  signed, negative zero included: in front, or behind where a zoned item keeps
+  its sign trailing (01250-); a space among zoned digits prints as 0, a bad
+  last packed digit as 0x30 + nibble; a binary item prints every digit its
+  size can hold (PIC 99 COMP in two bytes: 00104).
+- ebcdic_sign (-fsign=EBCDIC): an overpunched sign is { A-I for + 0-9 and
+  } J-R for - 0-9; any other byte stands for the digit of its low nibble.
+- decimal_point: the character DISPLAY writes for V ("," under DECIMAL-POINT
+  IS COMMA).
 
 Where DISPLAY writes a byte outside 0x20-0x7E (a zoned item holding LOW-VALUES
 or 0xFF), the text has \\xHH instead, as in quote_bytes, so that a value stays
@@ -77,10 +88,21 @@ _ESCAPES = tuple("\\" + chr(b) if b in b'"\\' else
                  chr(b) if 0x20 <= b <= 0x7E else
                  "\\x%02x" % b for b in range(256))
 
+# Program-wide options that change what DISPLAY prints; the defaults are those
+# of plain cobc -g.
+DisplayOptions = collections.namedtuple(
+    "DisplayOptions", "pretty_display ebcdic_sign decimal_point", defaults=(True, False, "."))
+DEFAULT_OPTIONS = DisplayOptions()
+
+# EBCDIC overpunch: { A-I are + 0-9, } J-R are - 0-9.
+_EBCDIC_POSITIVE = {ord(c): i for i, c in enumerate("{ABCDEFGHI")}
+_EBCDIC_NEGATIVE = {ord(c): i for i, c in enumerate("}JKLMNOPQR")}
+
 # The digits of a number as DISPLAY lays them out.  sign: "", "+" or "-".
 # digits: the digit bytes as stored (a bad one stays as it is).  scale: digits
 # after the decimal point, or (negative) zeros to append for P.
 _Shown = collections.namedtuple("_Shown", "sign digits scale sign_last")
+
 
 
 def quote_bytes(data):
@@ -92,17 +114,18 @@ def _escape(data):
     return "".join([_ESCAPES[b] for b in data])
 
 
-def field_text(data, attr):
+def field_text(data, attr, options=DEFAULT_OPTIONS):
     """What GnuCOBOL's DISPLAY prints for the item, bare; quote_bytes for non-numeric.
 
-    Never raises: any bytes of any length give some text (see the module notes
-    for bad digits and signs).
+    `options`: the program's DisplayOptions.  Never raises: any bytes of any
+    length give some text (see the module notes for bad digits and signs).
     """
     data = bytes(data)
+    options = options or DEFAULT_OPTIONS
     try:
         text_of = _TEXT_BY_TYPE.get(attr.type)
         if text_of is not None:
-            text = text_of(data, attr)
+            text = text_of(data, attr, options)
             if text is not None:
                 return text
     except (ValueError, OverflowError, struct.error):
@@ -110,7 +133,7 @@ def field_text(data, attr):
     return quote_bytes(data)
 
 
-def numeric_value(data, attr):
+def numeric_value(data, attr, options=DEFAULT_OPTIONS):
     """The item's value as a Decimal, or None when it is not numeric or holds no number.
 
     Bad digits give None rather than a guess, so a condition on them is false.
@@ -118,14 +141,15 @@ def numeric_value(data, attr):
     and a binary item its digits beyond the PICTURE.
     """
     data = bytes(data)
+    options = options or DEFAULT_OPTIONS
     try:
         value_of = _VALUE_BY_TYPE.get(attr.type)
-        return value_of(data, attr) if value_of is not None else None
+        return value_of(data, attr, options) if value_of is not None else None
     except (ValueError, OverflowError, struct.error, decimal.InvalidOperation):
         return None
 
 
-def condition_holds(data, attr, ranges):
+def condition_holds(data, attr, ranges, options=DEFAULT_OPTIONS):
     """Whether a condition name (level 88) with these VALUE ranges is true.
 
     ranges: (low, high) pairs.  Decimal bounds compare with numeric_value;
@@ -137,7 +161,7 @@ def condition_holds(data, attr, ranges):
     for low, high in ranges:
         if isinstance(low, decimal.Decimal):
             if value is None:
-                value = numeric_value(data, attr)
+                value = numeric_value(data, attr, options)
             if value is not None and low <= value <= high:
                 return True
         elif _bytes_between(data, bytes(low), bytes(high)):
@@ -156,16 +180,27 @@ def _pad_compare(a, b):
     return (a > b) - (a < b)
 
 
-def _render(shown):
+def _render(shown, options):
     digits = shown.digits
     if shown.scale < 0:
         digits += b"0" * -shown.scale
-    elif shown.scale > 0:
+    elif shown.scale > 0 and options.pretty_display:
         digits = digits.rjust(shown.scale, b"0")
         fraction = bytes(b if b in _DIGITS else _ZERO for b in digits[-shown.scale:])
-        digits = digits[:-shown.scale] + b"." + fraction
+        digits = digits[:-shown.scale] + options.decimal_point.encode("latin-1") + fraction
     body = _escape(digits)
     return body + shown.sign if shown.sign_last else shown.sign + body
+
+
+def _plain_shown(shown, attr, negative, zoned_sign_last=False):
+    """What DISPLAY prints without pretty-display: the digits as a signed item
+    of as many digits, its sign separate (trailing only where a zoned item
+    keeps it trailing), a space as 0, a negative zero kept."""
+    sign = ("-" if negative else "+") if attr.flags & COB_FLAG_HAVE_SIGN else ""
+    digits = shown.digits.replace(b" ", b"0")
+    if shown.scale > len(digits):
+        digits = digits.rjust(shown.scale, b"0")
+    return shown._replace(sign=sign, digits=digits, sign_last=zoned_sign_last)
 
 
 def _value(negative, digits, scale):
@@ -184,7 +219,7 @@ def _shown_sign(attr, negative, digits):
 
 # Zoned decimal (USAGE DISPLAY).
 
-def _zoned_digits(data, attr):
+def _zoned_digits(data, attr, options):
     """(negative, digit bytes) of a zoned item, its sign taken out of the digits."""
     flags = attr.flags
     if not flags & COB_FLAG_HAVE_SIGN or not data:
@@ -195,7 +230,8 @@ def _zoned_digits(data, attr):
             return data[0] == _MINUS, data[1:]
         return data[-1] == _MINUS, data[:-1]
     where = 0 if leading else len(data) - 1
-    digit, negative = _overpunched(data[where])
+    overpunched = _ebcdic_overpunched if options.ebcdic_sign else _overpunched
+    digit, negative = overpunched(data[where])
     return negative, data[:where] + bytes((digit,)) + data[where + 1:]
 
 
@@ -208,14 +244,27 @@ def _overpunched(byte):
     return _ZERO, False
 
 
-def _zoned_text(data, attr):
-    negative, digits = _zoned_digits(data, attr)
+def _ebcdic_overpunched(byte):
+    if byte in _EBCDIC_POSITIVE:
+        return _ZERO + _EBCDIC_POSITIVE[byte], False
+    if byte in _EBCDIC_NEGATIVE:
+        return _ZERO + _EBCDIC_NEGATIVE[byte], True
+    if byte in _DIGITS or byte == _SPACE:
+        return byte, False
+    return (_ZERO + (byte & 0x0F) if byte & 0x0F <= 9 else _ZERO), False
+
+
+def _zoned_text(data, attr, options):
+    negative, digits = _zoned_digits(data, attr, options)
     trailing = attr.flags & COB_FLAG_SIGN_SEPARATE and not attr.flags & COB_FLAG_SIGN_LEADING
-    return _render(_Shown(_shown_sign(attr, negative, digits), digits, attr.scale, bool(trailing)))
+    shown = _Shown(_shown_sign(attr, negative, digits), digits, attr.scale, bool(trailing))
+    if not options.pretty_display:
+        shown = _plain_shown(shown, attr, negative, not attr.flags & COB_FLAG_SIGN_LEADING)
+    return _render(shown, options)
 
 
-def _zoned_value(data, attr):
-    negative, digits = _zoned_digits(data, attr)
+def _zoned_value(data, attr, options):
+    negative, digits = _zoned_digits(data, attr, options)
     return _value(negative, digits, attr.scale)
 
 
@@ -236,15 +285,18 @@ def _packed_digits(data, attr):
     return negative, bytes(_ZERO + n for n in kept)
 
 
-def _packed_text(data, attr):
+def _packed_text(data, attr, options):
     negative, digits = _packed_digits(data, attr)
-    if digits and digits[-1] not in _DIGITS:
+    if digits and digits[-1] not in _DIGITS and options.pretty_display:
         # DISPLAY takes a bad last digit for a bad overpunched sign.
         negative, digits = False, digits[:-1] + b"0"
-    return _render(_Shown(_shown_sign(attr, negative, digits), digits, attr.scale, False))
+    shown = _Shown(_shown_sign(attr, negative, digits), digits, attr.scale, False)
+    if not options.pretty_display:
+        shown = _plain_shown(shown, attr, negative)
+    return _render(shown, options)
 
 
-def _packed_value(data, attr):
+def _packed_value(data, attr, options):
     negative, digits = _packed_digits(data, attr)
     return _value(negative, digits, attr.scale)
 
@@ -257,22 +309,23 @@ def _binary_int(data, attr):
     return int.from_bytes(data, order, signed=signed)
 
 
-def _binary_text(data, attr):
+def _binary_text(data, attr, options):
     if not data:
         return None
     number = _binary_int(data, attr)
     if attr.flags & COB_FLAG_IS_POINTER:
         return "0x%0*x" % (2 * len(data), number)
-    if attr.type == COB_TYPE_NUMERIC_BINARY and attr.flags & COB_FLAG_REAL_BINARY:
+    if attr.type == COB_TYPE_NUMERIC_BINARY and (
+            attr.flags & COB_FLAG_REAL_BINARY or not options.pretty_display):
         width, scale = len(str(256 ** len(data) - 1)), 0
     else:
         width, scale = max(attr.digits + min(attr.scale, 0), 1), attr.scale
     digits = str(abs(number) % 10 ** width).zfill(width).encode()
     sign = ("-" if number < 0 else "+") if attr.flags & COB_FLAG_HAVE_SIGN else ""
-    return _render(_Shown(sign, digits, scale, False))
+    return _render(_Shown(sign, digits, scale, False), options)
 
 
-def _binary_value(data, attr):
+def _binary_value(data, attr, options):
     if not data:
         return None
     number = _binary_int(data, attr)
@@ -289,7 +342,7 @@ def _float(data, attr):
     return struct.unpack(layout, data)[0]
 
 
-def _float_text(data, attr):
+def _float_text(data, attr, options):
     number = _float(data, attr)
     if number is None:
         return None
@@ -302,12 +355,12 @@ def _float_text(data, attr):
     return mantissa + e + exponent[0] + (exponent[1:].lstrip("0") or "0")
 
 
-def _float_value(data, attr):
+def _float_value(data, attr, options):
     """The value DISPLAY shows, so that 0.1 in a COMP-1 equals VALUE 0.1."""
     number = _float(data, attr)
     if number is None or not math.isfinite(number):
         return None
-    return decimal.Decimal(_float_text(data, attr))
+    return decimal.Decimal(_float_text(data, attr, DEFAULT_OPTIONS))
 
 
 _TEXT_BY_TYPE = {

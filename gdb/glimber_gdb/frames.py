@@ -7,7 +7,7 @@ import os
 
 import gdb
 
-from glimber_gdb import GlimberError, map_loader, source_path
+from glimber_gdb import GlimberError, build_identity, map_loader, source_path
 
 # Sources and copybooks by extension, compared in lower case.
 COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
@@ -92,4 +92,6 @@ def program_map(frame, path):
     for folder in folders:
         if folder not in search_dirs:
             search_dirs.append(folder)
-    return map_loader.load_map(name, path, search_dirs)
+    found = map_loader.load_map(name, path, search_dirs)
+    build_identity.check(frame, found)
+    return found

@@ -33,7 +33,25 @@ _SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)"
 # A subscripted item: the first occurrence's offset, then one term per subscript.
 _TABLE_BASE = re.compile(
     r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
+# An ANY LENGTH item's field takes the size of what the caller passed.
+_PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
+_MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
+
+
+def module_stamp(c_text):
+    """(date, time) of the compilation, as the generated C gives them to the
+    module it registers with libcob (20261216, 171038), or None."""
+    found = dict(_MODULE_STAMP.findall(c_text[:8192]))
+    if "DATE" not in found or "TIME" not in found:
+        return None
+    return int(found["DATE"]), int(found["TIME"])
+
+
+def stamp_text(stamp):
+    """A module's (date, time) as 2026-12-16 17:10:38."""
+    date, time = "%08d" % stamp[0], "%06d" % stamp[1]
+    return "%s-%s-%s %s:%s:%s" % (date[:4], date[4:6], date[6:], time[:2], time[2:4], time[4:])
 
 
 class CProgram:
@@ -80,11 +98,13 @@ class Facts:
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
+        self.array_sizes = {}  # symbol -> bytes of the record storage
         for text in (local_text, global_text):
             for line in text.split("\n"):
                 match = _STORAGE.match(line)
                 if match:
                     self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
+                    self.array_sizes["b_" + match.group(1)] = int(match.group(2))
                     continue
                 match = _POINTER.match(line)
                 if match:
@@ -115,6 +135,12 @@ class Facts:
             if field is not None and field[1] is None:
                 field[1] = match.group(2)
                 field[2] = _sum_terms(match.group(4))
+        # (symbol, offset, name) -> the field whose size is what the caller passed
+        self.passed_sizes = {}
+        for number in _PASSED_SIZE.findall(code):
+            field = self.fields.get(int(number))
+            if field is not None and field[1] is not None:
+                self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
         for match in _SET_FLD.finditer(code):
             base = _TABLE_BASE.match(match.group(2))
             attr = self.attrs.get(int(match.group(3)))

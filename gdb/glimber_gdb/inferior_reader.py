@@ -43,6 +43,16 @@ class Reader:
         except (gdb.error, gdb.MemoryError, TypeError, ValueError):
             return UNREADABLE
 
+    def field_size(self, symbol):
+        """The size a cob_field of the frame's program holds now, or None."""
+        if self.block is None:
+            return None
+        try:
+            found = gdb.lookup_symbol(symbol, self.block)[0]
+            return int(found.value(self.frame)["size"]) if found is not None else None
+        except (gdb.error, gdb.MemoryError, TypeError, ValueError, KeyError):
+            return None
+
     def read(self, address, size):
         try:
             return self.inferior.read_memory(address, size).tobytes()

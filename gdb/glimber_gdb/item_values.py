@@ -10,13 +10,16 @@ UNREADABLE = "<unreadable>"
 # One read covers the occurrences shown of a table when they lie this close
 # together; sparser ones are read one at a time.
 MAX_SPAN_BYTES = 1 << 16
+# An ANY LENGTH item passed more than this is read no further: no caller's
+# field is this big, so its size was read from a field not set yet.
+MAX_PASSED_SIZE = 1 << 24
 
 
 class Unavailable(Exception):
     """The storage of an item cannot be had; the argument is the text to show."""
 
 
-def _current_count(reader, counter, most):
+def _current_count(reader, counter, most, options):
     """What the OCCURS DEPENDING ON object `counter` holds, or `most` where that
     cannot be read or is no count of the table."""
     if counter is None:
@@ -25,42 +28,52 @@ def _current_count(reader, counter, most):
         data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
     except Unavailable:
         return most
-    value = decode.numeric_value(data, counter.attr)
+    value = decode.numeric_value(data, counter.attr, options)
     if value is None or value != value.to_integral_value() or not 0 <= value <= most:
         return most
     return int(value)
 
 
-def with_current_counts(reader, item):
+def with_current_counts(reader, item, program_map=None):
     """`item` with each OCCURS DEPENDING ON table cut to the count its object
     holds now, and a group ending with such a table cut to match, as DISPLAY
-    shows them."""
+    shows them; an ANY LENGTH item of `program_map` as long as what was
+    passed (its size None when that cannot be read)."""
+    options = program_map.options if program_map is not None else None
+    passed = program_map.passed_sizes.get((item.storage.symbol, item.offset, item.name)) \
+        if program_map is not None and program_map.passed_sizes else None
+    if passed is not None:
+        size = reader.field_size(passed)
+        item = item._replace(size=size if size is not None and 0 <= size <= MAX_PASSED_SIZE else None)
     if item.depending:
         item = item._replace(dimensions=tuple(
-            (_current_count(reader, counter, count), stride)
+            (_current_count(reader, counter, count, options), stride)
             for (count, stride), counter in zip(item.dimensions, item.depending)) + item.dimensions[len(item.depending):])
     if item.size_depending is not None:
         counter, before, stride, most = item.size_depending
-        item = item._replace(size=before + stride * _current_count(reader, counter, most))
+        item = item._replace(size=before + stride * _current_count(reader, counter, most, options))
     return item
 
 
-def value_text(data, item):
-    """What one occurrence of `item` holding `data` shows as."""
+def value_text(data, item, options=None):
+    """What one occurrence of `item` holding `data` shows as, under the
+    program's DisplayOptions."""
     if item.condition is not None:
-        return "true" if decode.condition_holds(data, item.attr, item.condition) else "false"
-    return decode.field_text(data, item.attr)
+        return "true" if decode.condition_holds(data, item.attr, item.condition, options) else "false"
+    return decode.field_text(data, item.attr, options)
 
 
-def shown_value(reader, item, subscripts=()):
+def shown_value(reader, item, subscripts=(), options=None):
     """The value part of the line: one value, or the occurrences of the table
     left once `subscripts` (1-based, already checked) fix the outer ones."""
+    if item.size is None:
+        return UNREADABLE
     try:
         base = reader.base(item.storage)
         offsets, total = item_names.occurrences(item, subscripts)
         if len(subscripts) == len(item.dimensions):
-            return value_text(reader.read(base + offsets[0], item.size), item)
-        texts = [value_text(data, item) for data in _read_each(reader, base, offsets, item.size)]
+            return value_text(reader.read(base + offsets[0], item.size), item, options)
+        texts = [value_text(data, item, options) for data in _read_each(reader, base, offsets, item.size)]
         if total > len(texts):
             texts.append("... (%d in all)" % total)
         return ", ".join(texts)

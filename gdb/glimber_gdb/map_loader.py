@@ -181,7 +181,13 @@ class _Unit:
             if program_of_outer is not None:
                 outer_globals.extend(self._built(program_of_outer)[1])
             outer = outer.parent
-        return build_program_map(source, facts, params, outer_globals)
+        built = build_program_map(source, facts, params, outer_globals)
+        built[0].options = compile_options.display_options(code)
+        built[0].compiled = generated_c.module_stamp(self.c_text)
+        built[0].passed_sizes = facts.passed_sizes
+        used = {item.storage.symbol for item in built[0].items}
+        built[0].storage_sizes = {s: n for s, n in facts.array_sizes.items() if s in used}
+        return built
 
     def _c_program(self, source):
         index = self.source_programs.index(source)

@@ -109,7 +109,7 @@ def _pic_category(runs):
     return "numeric-edited"
 
 
-def _edited_digits_scale(runs, decimal_comma):
+def _edited_digits_scale(runs, decimal_comma, currency="$"):
     point = "," if decimal_comma else "."
     digits = 0
     scale = 0
@@ -118,7 +118,7 @@ def _edited_digits_scale(runs, decimal_comma):
     for symbol, count in runs:
         if symbol in ("9", "Z", "*"):
             positions = count
-        elif symbol in ("+", "-", "$") and (count > 1 or floating == symbol):
+        elif symbol in ("+", "-", currency) and (count > 1 or floating == symbol):
             positions = count - 1 if floating != symbol else count
             floating = symbol
         else:
@@ -217,7 +217,7 @@ def elementary(entry, rules):
             return size, attr, "edited"
         return size, FieldAttr(COB_TYPE_NUMERIC_DISPLAY, digits, scale, flags, None), "numeric"
     if category == "numeric-edited":
-        digits, scale = _edited_digits_scale(runs, rules.decimal_comma)
+        digits, scale = _edited_digits_scale(runs, rules.decimal_comma, rules.currency)
         flags = COB_FLAG_HAVE_SIGN if any(s in "+-CD" for s, _ in runs) else 0
         if entry.blank_zero:
             flags |= COB_FLAG_BLANK_ZERO

@@ -28,12 +28,21 @@ class ProgramMap:
     """The items of one program (its own, then the GLOBAL ones of the programs
     it is nested in), looked up by name."""
 
-    __slots__ = ("program_id", "items", "_by_name")
+    __slots__ = ("program_id", "items", "_by_name", "options", "compiled", "passed_sizes", "storage_sizes")
 
     def __init__(self, program_id, items):
         self.program_id = program_id
         self.items = tuple(items)
         self._by_name = None
+        # Set by the loader from the generated C: the program's DisplayOptions
+        # (None: the defaults), its (date, time) of compilation, and
+        # (symbol, offset, name) -> the field that holds the size an ANY
+        # LENGTH item was passed with; symbol -> bytes of the record storage
+        # the items use.
+        self.options = None
+        self.compiled = None
+        self.passed_sizes = {}
+        self.storage_sizes = {}
 
     def named(self, name):
         """Every item called `name`, in map order."""

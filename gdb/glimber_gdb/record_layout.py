@@ -21,9 +21,10 @@ MAX_FIGURATIVE = 1 << 16
 
 
 def lay_out_programs(programs, rules=DEFAULT_RULES):
-    """Lays out every program of a source; DECIMAL-POINT IS COMMA is the program's own."""
+    """Lays out every program of a source; DECIMAL-POINT IS COMMA and CURRENCY
+    SIGN are the program's own."""
     for program in programs:
-        lay_out(program, rules._replace(decimal_comma=program.decimal_comma))
+        lay_out(program, rules._replace(decimal_comma=program.decimal_comma, currency=program.currency))
     return programs
 
 

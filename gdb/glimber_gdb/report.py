@@ -33,8 +33,9 @@ def shown_items(reader, program_map, names):
     found, others = named_items(program_map, names)
     shown = []
     for item, qualifiers in found:
-        current = item_values.with_current_counts(reader, item)
-        shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
+        current = item_values.with_current_counts(reader, item, program_map)
+        shown.append((item_names.label(current, qualifiers),
+                      item_values.shown_value(reader, current, (), program_map.options)))
     return shown, others
 
 

@@ -18,8 +18,6 @@ import time
 
 from glimber_gdb import GlimberError, printable, tool
 
-# An answer larger than this is no reply of the tool's; it is not read.
-MAX_ANSWER_BYTES = 64 << 20
 # A header longer than this is garbage.
 MAX_HEADER_BYTES = 64
 # A binary that fails this many times running in a row is not started resident
@@ -149,7 +147,8 @@ def _read_answer(process, deadline):
     if match is None:
         raise Unusable("a bad header")
     status, size = int(match.group(1)), int(match.group(2))
-    if size > MAX_ANSWER_BYTES:
+    if size > tool.MAX_REPLY_BYTES:
+        # Not read here: a run of its own reads it as far as the bound and says why.
         raise Unusable("an answer too large")
     process.buffered = rest
     while len(process.buffered) < size:

@@ -10,6 +10,7 @@ nearly all the cost, and this is the start with the least work around it.
 import collections
 import fcntl
 import math
+import re
 import os
 import select
 import shutil
@@ -34,6 +35,14 @@ CACHE_BYTES = 8 << 20
 SETTLE_NS = 2 * 10**9
 
 _READ_SIZE = 1 << 16
+# A reply is one line of names; a bigger one is no reply of glimber-rw, and is
+# not read to its end (a wrong GLIMBER_RW could write without end).
+MAX_REPLY_BYTES = 4 << 20
+# The bytes of a name, as glimber-rw's scanner takes them, and one line of them.
+_REPLY = re.compile(rb"[ ]*(?:[A-Za-z0-9_-]+[ ]*)*\n")
+_REPLY_BYTES = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_ \n")
+# Of a failing tool's message, what is shown.
+_MESSAGE_CHARS = 200
 # Held back while the tool is being started and reaped, so that Ctrl-C can
 # neither orphan it nor leave it unreaped.
 _INTERRUPTS = (signal.SIGINT,)
@@ -88,14 +97,22 @@ def names_near(binary, path, line, range_):
     status, reply = _answer(binary, argv)
     global last_run
     last_run = (argv, status, reply)
+    if len(reply) > MAX_REPLY_BYTES:
+        raise GlimberError("glimber: %s gave no reply of names: %s" % (printable(binary), _fault(reply)))
     # Bytes that are not UTF-8 (a path in the tool's message) are shown as \xHH,
     # which GDB can print whatever its character set.
     text = reply.decode("utf-8", "backslashreplace")
     if status != 0:
         # The tool explains itself on its first output line, e.g. a file it cannot open.
-        first_line = text.splitlines()[0] if text.strip() else "no message"
+        first_line = _message_line(text) if text.strip() else "no message"
         raise GlimberError("glimber: %s failed (exit status %s): %s" % (printable(binary), status, first_line))
-    names = text.split()
+    if not _REPLY.fullmatch(reply):
+        raise GlimberError("glimber: %s gave no reply of names: %s" % (printable(binary), _fault(reply)))
+    # COBOL names are the same in any case: each once, as first written.
+    firsts = {}
+    for name in text.split():
+        firsts.setdefault(name.upper(), name)
+    names = list(firsts.values())
     if signatures[0] is not None and signatures[0][4] <= asked_ns - SETTLE_NS:
         _remember(key, signatures, names, len(reply) + len(path))
     return names
@@ -108,6 +125,24 @@ def _answer(binary, argv):
         except resident_tool.Unusable:
             pass
     return _ask(binary, argv)
+
+
+def _fault(reply):
+    """What is wrong with a reply that is not one line of names, in a few words."""
+    if len(reply) > MAX_REPLY_BYTES:
+        return "more than %d bytes" % MAX_REPLY_BYTES
+    if not reply.endswith(b"\n"):
+        return "no line feed at its end"
+    if reply.count(b"\n") > 1:
+        return "more than one line"
+    bad = next(b for b in reply if b not in _REPLY_BYTES)
+    return "a byte 0x%02x that is in no name" % bad
+
+
+def _message_line(text):
+    """The first line of a message, its control characters as \\xHH, cut short."""
+    line = text.splitlines()[0][:_MESSAGE_CHARS]
+    return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 or ord(c) == 0x7F else c for c in line)
 
 
 def forget_replies():
@@ -244,6 +279,7 @@ def _collect(child, deadline):
         poller.register(pidfd, select.POLLIN)
     slices = iter(_POLL_SLICES_MS)
     reading = True
+    got = 0
     while True:
         remaining = deadline - time.monotonic()
         if remaining <= 0:
@@ -257,6 +293,10 @@ def _collect(child, deadline):
                 chunk = os.read(read_end, _READ_SIZE)
                 if chunk:
                     chunks.append(chunk)
+                    got += len(chunk)
+                    if got > MAX_REPLY_BYTES:
+                        # No reply of names is this long: the rest is not read.
+                        return b"".join(chunks)
                 else:
                     poller.unregister(read_end)
                     reading = False
@@ -275,11 +315,13 @@ def _collect(child, deadline):
 def _drain(read_end, chunks):
     poller = select.poll()
     poller.register(read_end, select.POLLIN)
-    while poller.poll(0):
+    got = sum(len(chunk) for chunk in chunks)
+    while got <= MAX_REPLY_BYTES and poller.poll(0):
         chunk = os.read(read_end, _READ_SIZE)
         if not chunk:
             return
         chunks.append(chunk)
+        got += len(chunk)
 
 
 def _end(child, unblocked):

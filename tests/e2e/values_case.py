@@ -7,8 +7,9 @@ usage: values_case.py GLIMBER_RW GLIMBER_PY WORK_DIR COMMANDS EXPECTED COBC_ARG.
 
 The COBC_ARGs that name files or folders beside COMMANDS are copied into
 WORK_DIR, then "cobc -g COBC_ARG..." builds the program there. Each line of
-COMMANDS is one gdb -ex (so a failing command does not end the session); the
-program's output must go to program.out ("run > program.out"). What gdb prints
+COMMANDS is one gdb -ex (so a failing command does not end the session), with
+@SOURCE@ the folder of COMMANDS; the program's output must go to program.out
+("run > program.out"). What gdb prints
 between "<<<" and ">>>" lines is compared, line by line, with EXPECTED.
 
 The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
@@ -20,6 +21,7 @@ The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
   @f32:KEY@      a number that, as a 32-bit float, equals the VALUE (COMP-1)
   @f64:KEY@      the same as a 64-bit float (COMP-2)
   @num:KEY@      a number equal to the VALUE (leading zeros and + aside)
+  @KEY#N@        the VALUE of the Nth line with KEY (a program run more than once)
   @WORK@, @TOOL@ WORK_DIR and GLIMBER_RW.
 Exit status 0 when all lines match, 1 when not, 77 when cobc, gdb or ptrace
 is missing here.
@@ -61,7 +63,8 @@ def quote(data):
 
 
 def displayed(path):
-    """KEY -> raw VALUE bytes, and the keys in the order the program wrote them."""
+    """KEY -> raw VALUE bytes (KEY#N: of the Nth line with KEY), and the keys
+    in the order the program wrote them."""
     values, order = {}, []
     with open(path, "rb") as program_out:
         for line in program_out.read().split(b"\n"):
@@ -70,6 +73,7 @@ def displayed(path):
                 key = key.decode("ascii")
                 values[key] = value
                 order.append(key)
+                values["%s#%d" % (key, order.count(key))] = value
     return values, order
 
 
@@ -170,7 +174,7 @@ def main():
         for line in lines:
             line = line.rstrip("\n")
             if line and not line.startswith("#"):
-                args += ["-ex", line]
+                args += ["-ex", line.replace("@SOURCE@", source)]
     session = run(args + [program], cwd=work, env=dict(os.environ, GLIMBER_RW=tool)).stdout
     with open(os.path.join(work, "gdb.log"), "wb") as log:
         log.write(session)

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
 """Print the rows of the decode table in test_decode.py from a real GnuCOBOL run.
 
-Usage: python3 record_decode_cases.py [COBC]   (needs cobc; the unit test does not)
+Usage: python3 record_decode_cases.py [--comma] [COBC [COBC-OPTION...]]
+(needs cobc; the unit test does not).  --comma compiles the program with
+DECIMAL-POINT IS COMMA; COBC-OPTIONs such as -std=ibm or -fsign=EBCDIC are
+passed to cobc, for the rows of a program compiled with them.
 
 For every item below it writes a COBOL program that moves chosen raw bytes into
 the item's storage (through its group, so no conversion happens) and DISPLAYs
@@ -34,6 +37,10 @@ ITEMS = [
                                          "2D3030302030", "2D41FF323320"]),
     ("PIC 9(3)V99", ["3031323435", "3939393939", "2020202020", "3031FF3435", "3031322035", "30313235FF",
                      "3A20203035"]),
+    # EBCDIC overpunch (for -fsign=EBCDIC): { A-I positive, } J-R negative.
+    ("PIC S999", ["30347B", "303441", "303449", "30347D", "30344A", "303452", "303470", "303478",
+                  "303420", "30343A"]),
+    ("PIC S999 SIGN LEADING", ["4B3432", "7D3030"]),
     ("PIC S9(3)V99", ["3031323435", "3031323475", "3030303070", "3030302070", "2020202075"]),
     ("PIC S9(5)V99 SIGN LEADING SEPARATE", ["2D30303132333435"]),
     ("PIC S9(5)V99 SIGN TRAILING SEPARATE", ["30303132333435 2D".replace(" ", "")]),
@@ -101,6 +108,7 @@ ITEMS = [
 PROGRAM = """\
        IDENTIFICATION DIVISION.
        PROGRAM-ID. CASES.
+{environment}
        DATA DIVISION.
        WORKING-STORAGE SECTION.
 {data}
@@ -114,22 +122,32 @@ FIELD = re.compile(r"static cob_field f_\d+\s*= \{(\d+), [^,]+, &(a_\d+)\};\s*/\
 LINE = re.compile(rb"^<(D\d+)\|(\d+)>(.*)<>$", re.M)
 
 
-def cobol_program():
+COMMA = """\
+       ENVIRONMENT DIVISION.
+       CONFIGURATION SECTION.
+       SPECIAL-NAMES.
+           DECIMAL-POINT IS COMMA."""
+
+
+def cobol_program(comma=False):
     data, code = [], []
     for n, (clause, raws) in enumerate(ITEMS):
         data.append(f"       01 R{n}.\n           05 D{n} {clause}.")
         for k, raw in enumerate(raws):
             code.append(f'           MOVE X"{raw}" TO R{n}\n'
                         f'           DISPLAY "<D{n}|{k}>" D{n} "<>"')
-    return PROGRAM.format(data="\n".join(data), code="\n".join(code))
+    return PROGRAM.format(environment=COMMA if comma else "", data="\n".join(data), code="\n".join(code))
 
 
 def main():
-    cobc = sys.argv[1] if len(sys.argv) > 1 else "cobc"
+    args = sys.argv[1:]
+    comma = args[:1] == ["--comma"]
+    args = args[1:] if comma else args
+    cobc = args[0] if args else "cobc"
     with tempfile.TemporaryDirectory() as tmp:
         src = pathlib.Path(tmp, "cases.cbl")
-        src.write_text(cobol_program())
-        subprocess.run([cobc, "-g", "-x", "cases.cbl"], cwd=tmp, check=True)
+        src.write_text(cobol_program(comma))
+        subprocess.run([cobc, "-g", "-x"] + args[1:] + ["cases.cbl"], cwd=tmp, check=True)
         out = subprocess.run([str(pathlib.Path(tmp, "cases"))], cwd=tmp,
                              check=True, capture_output=True).stdout
         headers = "".join(p.read_text() for p in pathlib.Path(tmp).glob("cases.c*.h"))

@@ -107,6 +107,29 @@ class LayoutFromSource(unittest.TestCase):
                 self.assertEqual((entry.offset, entry.size, entry.attr, entry.condition),
                                  (offset, size, want_attr, condition))
 
+    def test_a_currency_sign_is_a_picture_symbol_of_the_program(self):
+        # The attributes are those cobc 3.1 gave the items.
+        program = """\
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. P.
+ ENVIRONMENT DIVISION.
+ CONFIGURATION SECTION.
+ SPECIAL-NAMES. CURRENCY SIGN IS %s DECIMAL-POINT IS COMMA.
+ DATA DIVISION.
+ WORKING-STORAGE SECTION.
+ 01 PRICE PIC %s.
+"""
+        cases = [
+            ('"F"', "FFF.FF9,99", (10, attr(0x24, 7, 2, 0, (("F", 3), (".", 1), ("F", 2), ("9", 1),
+                                                             (",", 1), ("9", 2))))),
+            ('"EUR" WITH PICTURE SYMBOL "U"', "UUU9,99",
+             (7, attr(0x24, 5, 2, 0, (("U", 3), ("9", 1), (",", 1), ("9", 2))))),
+        ]
+        for sign, pic, (size, expected) in cases:
+            with self.subTest(sign=sign, pic=pic):
+                entry = _laid_out(program % (sign, pic))[0].entries[0]
+                self.assertEqual((entry.size, entry.attr), (size, expected))
+
     def test_odd_text_never_raises(self):
         for cut in range(0, len(SNIPPET), 7):
             _laid_out(SNIPPET[:cut])

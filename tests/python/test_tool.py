@@ -44,17 +44,21 @@ class _Case(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="glimber-tool-test.")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.saved = (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-                      tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT)
+                      tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT,
+                      tool.MAX_REPLY_BYTES)
         # These fakes answer one question a run; the resident process has tests of its own.
         tool.RESIDENT = False
         self.addCleanup(self._restore)
         tool.forget_replies()
         tool.TIMEOUT_SECONDS = 20
+        # Above the longest reply below, and small enough to reach soon in reads of 7 bytes.
+        tool.MAX_REPLY_BYTES = 300000
         self.source = self.file("prog.cbl", b"MOVE A TO B.\n")
 
     def _restore(self):
         (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-         tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT) = self.saved
+         tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT,
+         tool.MAX_REPLY_BYTES) = self.saved
         tool.forget_replies()
 
     def file(self, name, content):
@@ -96,8 +100,24 @@ class RunTest(_Case):
         ("killed by a signal", "echo WS-A; kill -TERM $$", 20,
          "glimber: @TOOL@ failed (exit status -15): WS-A", False),
         ("reply longer than a pipe holds",
-         "i=0; while [ $i -lt 20000 ]; do echo NAME-$i; i=$((i+1)); done", 20,
+         "i=0; while [ $i -lt 20000 ]; do printf 'NAME-%d ' $i; i=$((i+1)); done; echo", 20,
          ["NAME-%d" % i for i in range(20000)], False),
+        ("a name repeated in other cases", "echo 'WS-A ws-a WS-B Ws-A WS-A ws-b'", 20, ["WS-A", "WS-B"], False),
+        ("names on two lines", "echo WS-A; echo WS-B", 20,
+         "glimber: @TOOL@ gave no reply of names: more than one line", False),
+        ("no line feed", "printf WS-A", 20, "glimber: @TOOL@ gave no reply of names: no line feed at its end", False),
+        ("a NUL byte", "printf 'WS-A\\000WS-B\\n'", 20,
+         "glimber: @TOOL@ gave no reply of names: a byte 0x00 that is in no name", False),
+        ("a tab", "printf 'WS-A\\tWS-B\\n'", 20,
+         "glimber: @TOOL@ gave no reply of names: a byte 0x09 that is in no name", False),
+        ("a byte past ASCII", "printf 'WS-\\351\\n'", 20,
+         "glimber: @TOOL@ gave no reply of names: a byte 0xe9 that is in no name", False),
+        ("random bytes without end, with a child",
+         "sleep 60 & echo $$ $! > '@DIR@/pids'; cat /dev/urandom", 20,
+         "glimber: @TOOL@ gave no reply of names: more than @MAX@ bytes", True),
+        ("exit 1 with NUL and control bytes in a long message",
+         "printf 'bad\\000\\033['; head -c 5000 /dev/zero | tr '\\0' x; echo; exit 1", 20,
+         "glimber: @TOOL@ failed (exit status 1): bad\\x00\\x1b[" + "x" * 194, False),
         ("input and error streams are /dev/null",
          "read -r line; echo \"GOT-$line\"; echo WS-NOISE >&2", 20, ["GOT-"], False),
         ("reply, then exit leaving a child on the pipe",
@@ -131,7 +151,8 @@ class RunTest(_Case):
                     else:
                         with self.assertRaises(GlimberError) as caught:
                             tool.names_near(binary, self.source, 1, 3)
-                        self.assertEqual(str(caught.exception), expected.replace("@TOOL@", binary))
+                        self.assertEqual(str(caught.exception), expected.replace("@TOOL@", binary).replace(
+                            "@MAX@", str(tool.MAX_REPLY_BYTES)))
                     if started:
                         self.assertEqual(_wait_gone(self.pids()), [], "left running")
                     # Nothing is left behind: no child to reap, no descriptor, no blocked signal.
@@ -150,10 +171,12 @@ class RunTest(_Case):
         reset = 1 << (signal.SIGPIPE - 1) | 1 << (signal.SIGXFSZ - 1)
         shell = self.fake_tool(
             # Field 5 of stat is the process group.
-            "read -r stat < /proc/$$/stat; set -- ${stat##*)}; [ \"$3\" = $$ ] && echo OWN-GROUP\n"
+            # The marks on one line, as a reply of names is.
+            "read -r stat < /proc/$$/stat; set -- ${stat##*)}; [ \"$3\" = $$ ] && printf 'OWN-GROUP '\n"
             "ignored=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)\n"
-            "[ $((0x$ignored & 0x%x)) = 0 ] && echo PIPE-SIGNALS-DEFAULT\n"
-            "[ -e /proc/$$/fd/%d ] || echo NO-STRAY-DESCRIPTOR\n" % (reset, stray_write))
+            "[ $((0x$ignored & 0x%x)) = 0 ] && printf 'PIPE-SIGNALS-DEFAULT '\n"
+            "[ -e /proc/$$/fd/%d ] || printf NO-STRAY-DESCRIPTOR\n"
+            "echo\n" % (reset, stray_write))
         self.assertEqual(tool.names_near(shell, self.source, 1, 3),
                          ["OWN-GROUP", "PIPE-SIGNALS-DEFAULT", "NO-STRAY-DESCRIPTOR"])
         # The shell clears its signal mask itself; Python keeps what it got.
@@ -195,8 +218,10 @@ class RunTest(_Case):
 
     def test_arguments_are_passed_without_a_shell(self):
         source = self.file("a;$(touch pwned)`touch pwned`.cbl", b"")
-        binary = self.fake_tool('printf "%s|" "$@"; echo')
-        self.assertEqual(" ".join(tool.names_near(binary, source, 7, 0)), "%s|7|0|" % source)
+        # Each argument as hex digits, since a reply holds name bytes alone.
+        binary = self.fake_tool('printf "%s|" "$@" | od -An -v -tx1 | tr -d " \\n"; echo')
+        self.assertEqual(bytes.fromhex(" ".join(tool.names_near(binary, source, 7, 0))).decode(),
+                         "%s|7|0|" % source)
         self.assertFalse(os.path.exists("pwned"))
 
     def test_no_binary_found(self):

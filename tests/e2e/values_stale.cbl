@@ -1,0 +1,12 @@
+       IDENTIFICATION DIVISION.
+       PROGRAM-ID. STALE.
+       DATA DIVISION.
+       WORKING-STORAGE SECTION.
+       01 WS-A PIC X(5) VALUE "HELLO".
+       01 WS-B PIC 999 VALUE 123.
+       01 WS-C PIC S9(4) VALUE -7.
+       PROCEDURE DIVISION.
+           DISPLAY "WS-A=" WS-A.
+           DISPLAY "WS-B=" WS-B.
+           DISPLAY "WS-C=" WS-C.
+           STOP RUN.
