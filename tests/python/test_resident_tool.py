@@ -20,7 +20,7 @@ def note(what):
     with open(os.path.join(here, "log"), "a") as log:
         log.write("%%s %%d\n" %% (what, os.getpid()))
 def reply(path, line, range_):
-    return ("%%s:%%s:%%s \n" %% (os.path.basename(path), line, range_)).encode()
+    return ("%%s-L%%s-R%%s \n" %% (os.path.basename(path).split(".")[0].upper(), line, range_)).encode()
 if sys.argv[1:2] != ["--serve"]:
     note("run")
     sys.stdout.buffer.write(reply(*sys.argv[1:4]))
@@ -88,7 +88,7 @@ class ResidentTest(unittest.TestCase):
 
     def test_one_process_answers_every_question(self):
         for line in range(1, 50):
-            self.assertEqual(self.names(line), ["prog.cbl:%d:3" % line])
+            self.assertEqual(self.names(line), ["PROG-L%d-R3" % line])
         self.assertEqual(self.log(), ["serve"])
 
     def test_a_failing_process_is_replaced_and_the_question_still_answered(self):
@@ -99,9 +99,9 @@ class ResidentTest(unittest.TestCase):
                 os.remove(os.path.join(self.dir, "log")) if self.log() else None
                 self.names(1)               # a healthy process to begin with
                 self.mode(mode)
-                self.assertEqual(self.names(2), ["prog.cbl:2:3"])
+                self.assertEqual(self.names(2), ["PROG-L2-R3"])
                 self.mode("ok")
-                self.assertEqual(self.names(3), ["prog.cbl:3:3"])
+                self.assertEqual(self.names(3), ["PROG-L3-R3"])
                 self.assertIn("serve", self.log()[1:])
                 resident_tool.stop()
 
@@ -110,7 +110,7 @@ class ResidentTest(unittest.TestCase):
         [process] = resident_tool._running.values()
         os.kill(process.pid, 9)
         time.sleep(0.05)
-        self.assertEqual(self.names(2), ["prog.cbl:2:3"])
+        self.assertEqual(self.names(2), ["PROG-L2-R3"])
 
     def test_a_hang_is_the_time_limit_once_and_the_next_question_starts_anew(self):
         tool.TIMEOUT_SECONDS = 0.5
@@ -120,7 +120,7 @@ class ResidentTest(unittest.TestCase):
         self.assertEqual(resident_tool._running, {})
         tool.TIMEOUT_SECONDS = 20
         self.mode("ok")
-        self.assertEqual(self.names(2), ["prog.cbl:2:3"])
+        self.assertEqual(self.names(2), ["PROG-L2-R3"])
         # The hung one may have been killed before it noted itself.
         self.assertEqual(self.log()[-1:], ["serve"])
         self.assertNotIn("run", self.log())
@@ -128,7 +128,7 @@ class ResidentTest(unittest.TestCase):
     def test_a_binary_that_cannot_serve_is_run_once_a_question(self):
         self.mode("garbage")
         for line in range(1, 6):
-            self.assertEqual(self.names(line), ["prog.cbl:%d:3" % line])
+            self.assertEqual(self.names(line), ["PROG-L%d-R3" % line])
         self.assertEqual(self.log().count("serve"), resident_tool.MAX_FAILURES)
 
     def test_stop_leaves_no_process(self):
