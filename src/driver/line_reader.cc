@@ -8,82 +8,11 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#else
-#include "scan/byte_match.h"
-#endif
+#include "driver/feed_search.h"
 
 namespace {
 
 constexpr char line_feed = '\n';
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time; each byte lane counts up to 255 matches before the
-// lanes are summed.
-std::size_t count_feeds(const char* bytes, std::size_t size) {
-    constexpr std::size_t lane_limit = 255;
-    const __m128i feeds = _mm_set1_epi8(line_feed);
-    std::size_t total = 0;
-    std::size_t at = 0;
-    while (size - at >= sizeof(__m128i)) {
-        const std::size_t rounds = std::min((size - at) / sizeof(__m128i), lane_limit);
-        __m128i counts = _mm_setzero_si128();
-        for (std::size_t r = 0; r < rounds; ++r, at += sizeof(__m128i)) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, feeds));  // a match is -1
-        }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    }
-    for (; at < size; ++at) total += bytes[at] == line_feed;
-    return total;
-}
-#else
-std::size_t count_feeds(const char* bytes, std::size_t size) {
-    std::size_t total = 0;
-    for (std::size_t at = 0; at < size; ++at) total += bytes[at] == line_feed;
-    return total;
-}
-#endif
-
-#if defined(__SSE2__)
-// The last line feed in bytes[0, size), or null. Sixty-four bytes are tested
-// at a time, since a long line is searched to its start.
-const char* find_last_feed(const char* bytes, std::size_t size) {
-    constexpr std::size_t step = 4 * sizeof(__m128i);
-    const __m128i feeds = _mm_set1_epi8(line_feed);
-    auto feeds_in = [&](const char* at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), feeds);
-    };
-    while (size >= step) {
-        const char* at = bytes + size - step;
-        const __m128i any = _mm_or_si128(_mm_or_si128(feeds_in(at), feeds_in(at + 16)),
-                                         _mm_or_si128(feeds_in(at + 32), feeds_in(at + 48)));
-        if (_mm_movemask_epi8(any) != 0) break;
-        size -= step;
-    }
-    while (size > 0) {
-        if (bytes[--size] == line_feed) return bytes + size;
-    }
-    return nullptr;
-}
-#else
-// The last line feed in bytes[0, size), or null. Eight bytes are tested at a
-// time with a test that is exact in every byte, whatever the byte order.
-const char* find_last_feed(const char* bytes, std::size_t size) {
-    while (size >= sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + size - sizeof word, sizeof word);
-        if (matching_bytes(word, static_cast<unsigned char>(line_feed)) != 0) break;
-        size -= sizeof word;
-    }
-    while (size > 0) {
-        if (bytes[--size] == line_feed) return bytes + size;
-    }
-    return nullptr;
-}
-#endif
 
 // The `n`-th line feed (from 1) in bytes[0, size), which holds at least `n`.
 const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
