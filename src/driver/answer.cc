@@ -56,7 +56,7 @@ answer text_answer(int status, std::string text) {
 
 }  // namespace
 
-answer answer_arguments(const char* const* arguments, std::size_t count) {
+answer answer_arguments(const char* const* arguments, std::size_t count, read_blocks& blocks) {
     if (count >= 1 && is_version_request(arguments[0])) return text_answer(success_status, std::string(version_line));
     if (count < run_argument_count) return text_answer(failure_status, std::string(usage_text));
     const std::int32_t line_number = parse_number(arguments[1]);
@@ -65,7 +65,7 @@ answer answer_arguments(const char* const* arguments, std::size_t count) {
     if (source.fd < 0) return text_answer(failure_status, std::string(open_error_prefix) + arguments[0] + "\n");
     answer run;
     run.from_names = true;
-    if (source.read_lines) scan_window(source.fd, line_number, range, run.names);
+    if (source.read_lines) scan_window(source.fd, line_number, range, blocks, run.names);
     close(source.fd);
     return run;
 }

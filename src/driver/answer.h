@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "driver/line_reader.h"
 #include "scan/name_set.h"
 
 constexpr int success_status = 0;
@@ -23,8 +24,9 @@ struct answer {
     bool from_names = false;
 };
 
-// `arguments` are those of a command line, without the program name.
-answer answer_arguments(const char* const* arguments, std::size_t count);
+// `arguments` are those of a command line, without the program name. The
+// source is read into `blocks`.
+answer answer_arguments(const char* const* arguments, std::size_t count, read_blocks& blocks);
 
 // How many bytes write_answer writes.
 std::size_t answer_size(const answer& run);

@@ -25,10 +25,15 @@ const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
 
 }  // namespace
 
-forward_reader make_forward_reader(int fd) {
+read_blocks make_read_blocks() {
+    return read_blocks{std::unique_ptr<char[]>(new char[read_block_size]),
+                       std::unique_ptr<char[]>(new char[read_block_size])};
+}
+
+forward_reader make_forward_reader(int fd, char* block) {
     forward_reader reader;
     reader.fd = fd;
-    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
+    reader.block = block;
     // Only a hint for the read-ahead; a file that takes none reads the same.
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return reader;
@@ -37,11 +42,11 @@ forward_reader make_forward_reader(int fd) {
 // Keeps the unread tail (shorter than one line read) and appends the next block.
 static void refill(forward_reader& reader) {
     const std::size_t kept = reader.end - reader.begin;
-    std::memmove(reader.block.get(), reader.block.get() + reader.begin, kept);
+    std::memmove(reader.block, reader.block + reader.begin, kept);
     reader.begin = 0;
     reader.end = kept;
     for (;;) {
-        const ssize_t got = read(reader.fd, reader.block.get() + kept, read_block_size - kept);
+        const ssize_t got = read(reader.fd, reader.block + kept, read_block_size - kept);
         if (got > 0) {
             reader.end += static_cast<std::size_t>(got);
             return;
@@ -54,7 +59,7 @@ static void refill(forward_reader& reader) {
 
 bool read_line(forward_reader& reader, line_piece& line) {
     for (;;) {
-        const char* start = reader.block.get() + reader.begin;
+        const char* start = reader.block + reader.begin;
         const std::size_t available = reader.end - reader.begin;
         std::size_t size = 0;
         if (const void* feed = std::memchr(start, '\n', std::min(available, max_line_read))) {
@@ -86,7 +91,7 @@ std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
         // its line feeds ends one line; a whole stretch without one is one
         // read. What is left at the end of the block goes to read_line, which
         // reads on.
-        const char* block = reader.block.get();
+        const char* block = reader.block;
         std::size_t at = reader.begin;
         while (skipped < count) {
             const std::size_t size = std::min(max_line_read, reader.end - at);
@@ -116,10 +121,10 @@ std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
     return skipped;
 }
 
-backward_reader make_backward_reader(int fd, std::int64_t end) {
+backward_reader make_backward_reader(int fd, std::int64_t end, char* block) {
     backward_reader reader;
     reader.fd = fd;
-    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
+    reader.block = block;
     reader.block_offset = end;
     reader.line_start = end;
     reader.next_end = end;
@@ -133,7 +138,7 @@ static bool load_block_ending_at(backward_reader& reader, std::int64_t end) {
     const std::size_t wanted = static_cast<std::size_t>(end - start);
     std::size_t got = 0;
     while (got < wanted) {
-        const ssize_t n = pread(reader.fd, reader.block.get() + got, wanted - got, start + static_cast<std::int64_t>(got));
+        const ssize_t n = pread(reader.fd, reader.block + got, wanted - got, start + static_cast<std::int64_t>(got));
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -164,7 +169,7 @@ static std::int64_t find_line_start(backward_reader& reader, std::int64_t end) {
         ends_at_line = true;
     }
     for (;;) {
-        const char* block = reader.block.get();
+        const char* block = reader.block;
         const auto length = static_cast<std::size_t>(search_end - reader.block_offset);
         if (const char* feed = find_last_feed(block, length)) return reader.block_offset + (feed - block) + 1;
         if (reader.block_offset == 0) return 0;
@@ -192,7 +197,7 @@ bool read_line_before(backward_reader& reader, line_piece& line) {
         if (!load_block_ending_at(reader, reader.next_end)) return false;
     }
     line.offset = start;
-    line.bytes = reader.block.get() + (start - reader.block_offset);
+    line.bytes = reader.block + (start - reader.block_offset);
     line.size = static_cast<std::size_t>(reader.next_end - start);
     reader.next_end = start;
     return true;

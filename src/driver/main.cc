@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc == 2 && argv[1] == serve_option) return serve(STDIN_FILENO);
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(argc - 1) : 0;
-    answer run = answer_arguments(argv + (argc > 0 ? 1 : 0), count);
+    read_blocks blocks = make_read_blocks();
+    answer run = answer_arguments(argv + (argc > 0 ? 1 : 0), count, blocks);
     return write_answer(run) ? run.status : failure_status;
 }
