@@ -14,9 +14,10 @@ std::string answer_header(const answer& run) {
 }
 
 int serve(int input) {
+    // The blocks are touched once here, so that the first request costs the
+    // memory any later one does, however much of them it fills.
     request_reader reader = make_request_reader(input);
-    // Touched once here, so that the first request costs the memory any
-    // later one does, and no request adds to it.
+    std::memset(reader.block.get(), 0, request_block_size);
     read_blocks blocks = make_read_blocks();
     std::memset(blocks.forward.get(), 0, read_block_size);
     std::memset(blocks.backward.get(), 0, read_block_size);
