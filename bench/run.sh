@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Times glimber-rw on generated fixed-form COBOL against plain tools that read
 # the same bytes, and prints one table.
-#   bash bench/run.sh [path-to-glimber-rw]
+#   bash bench/run.sh [path-to-glimber-rw [path-to-an-earlier-glimber-rw]]
+# An earlier build, when given, is timed in the same rounds on the 1 GiB case.
 # Then, where cobc and gdb are installed, the GDB cases of bench/gdb_bench.sh
 # and bench/gdb_values.py (GDB_BENCH=0 leaves them out).
 # RUNS (default 5) sets how many times each command is timed; LOOPS (default
@@ -29,6 +30,8 @@ long_vs_wc=3.0  # it reads the long line twice: forward, then back to its start
 
 . "$here/bench/bench_tool.sh"
 tool=$(bench_tool "$here" ${1+"$1"})
+baseline=
+if [ $# -ge 2 ]; then baseline=$(realpath "$2"); fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimber-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -38,6 +41,7 @@ trap 'exit 143' TERM
 echo "date:    $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
 echo "machine: $(nproc) cpus, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "tool:    $tool ($("$tool" --version))"
+[ -z "$baseline" ] || echo "earlier: $baseline ($("$baseline" --version))"
 echo "runs:    $RUNS per command, $LOOPS calls per timing of the small file"
 echo "load:    $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews the times)"
 echo
@@ -260,13 +264,24 @@ if [ "$big" = yes ]; then
     last_sed=(sed -n "${n}p" "$f")
     # The copy out of the page cache that no reader of the file can avoid.
     last_cat=(sh -c 'cat "$1" > /dev/null' sh "$f")
-    if measure last_tool last_wc last_sed last_cat &&
+    last_names=(last_tool last_wc last_sed last_cat)
+    if [ -n "$baseline" ]; then
+        last_base=("$baseline" "$f" "$n" 3)
+        last_names+=(last_base)
+    fi
+    if measure "${last_names[@]}" &&
         check_reply "$work/out.last_tool" "last line of 1 GiB" WS-SUM-0501; then
         note_rss "${rss[last_tool]}"
         compare_rows "$c" last_tool last_wc "wc -l" "$last_line_vs_wc"
         compare_rows "$c" last_tool last_sed "sed -n Np" "$last_line_vs_sed"
         x=$(ratio "${med[last_tool]}" "${med[last_cat]}")
         row "$c" glimber-rw "${med[last_tool]}" "${x}x cat > /dev/null" "$(mib "${rss[last_tool]}")" "- (the limit)"
+        if [ -n "$baseline" ]; then
+            for ref in "last_wc:wc -l" "last_cat:cat > /dev/null"; do
+                x=$(ratio "${med[last_base]}" "${med[${ref%%:*}]}")
+                row "$c" "earlier build" "${med[last_base]}" "${x}x ${ref#*:}" "$(mib "${rss[last_base]}")" "-"
+            done
+        fi
         ref_row "$c" last_wc "wc -l"
         ref_row "$c" last_sed "sed -n Np"
         ref_row "$c" last_cat "cat > /dev/null"
@@ -383,6 +398,13 @@ printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0
 printf '%s\n' "${rows[@]}"
 echo
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The resident mode against a process per request (SERVE_BENCH=0 skips it).
+if [ "${SERVE_BENCH:-1}" != 0 ]; then
+    echo
+    echo "== --serve: one process for many requests"
+    python3 "$here/bench/serve_bench.py" "$tool" || { echo "FAILED: bench/serve_bench.py"; failures=$((failures + 1)); }
+fi
 
 # The GDB side, where the tool is started at every stop (GDB_BENCH=0 skips it).
 if [ "${GDB_BENCH:-1}" != 0 ] && command -v cobc >/dev/null && command -v gdb >/dev/null; then

@@ -204,7 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(lseek(file.fd, 0, SEEK_SET) == 0, "lseek");
     name_set names;
-    scan_window(file.fd, line_number, range, names);
+    // Lent to every run, as the resident mode lends them to every request.
+    static read_blocks blocks = make_read_blocks();
+    scan_window(file.fd, line_number, range, blocks, names);
 
     const std::string reply = format_reply(names);
     require_well_formed(reply);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run_tool.h"
+#include "tool_cases.h"
 
 // AddressSanitizer and its kin reserve terabytes of address space at start-up,
 // so a tool built with them cannot start under an address space limit at all.
@@ -109,25 +110,10 @@ TEST_F(HostileInput, SmallFilesGiveExactReplies) {
     }
 }
 
-struct fixture_case {
-    const char* name;
-    const char* line_number;
-    const char* range;
-    const char* reply;
-};
-
 TEST_F(HostileInput, FixtureFiles) {
-    const fixture_case cases[] = {
-        // The '*' is not the seventh byte of the one line, so nothing is a comment.
-        {"cr_only.cbl", "1", "0", "A COMMENT WS-FROM WS-HIDDEN WS-INTO \n"},
-        {"cr_only.cbl", "2", "1", "\n"},
-        {"no_final_feed.cbl", "2", "0", "WS-LAST \n"},
-        {"no_final_feed.cbl", "2", "1", "WS-FIRST WS-LAST WS-SECOND \n"},
-        {"no_final_feed.cbl", "3", "1", "\n"},
-    };
-    for (const fixture_case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + c.line_number + " " + c.range);
-        EXPECT_EQ(reply(fixture(std::string("hostile/") + c.name), c.line_number, c.range), c.reply);
+    for (const fixture_reply_case& c : hostile_fixture_cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.line_number + " " + c.range);
+        EXPECT_EQ(reply(fixture(c.file), c.line_number, c.range), c.reply);
     }
 }
 

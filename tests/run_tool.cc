@@ -88,6 +88,23 @@ tool_result run_tool(const std::vector<std::string>& arguments, const tool_optio
         check(out_file >= 0, "open stdout_path");
     }
 
+    tool_streams streams;
+    streams.output = out_pipe[1] >= 0 ? out_pipe[1] : out_file;
+    streams.errors = err_pipe[1];
+    const pid_t pid = start_tool(arguments, streams, options.limits);
+    if (out_pipe[1] >= 0) close(out_pipe[1]);
+    if (out_file >= 0) close(out_file);
+    close(err_pipe[1]);
+
+    if (options.slow_nonblocking_stdout) wait_until_stopped(pid);
+    tool_result result;
+    drain(out_pipe[0], err_pipe[0], result);
+    result.status = wait_for_tool(pid);
+    return result;
+}
+
+pid_t start_tool(const std::vector<std::string>& arguments, const tool_streams& streams,
+                 const std::vector<tool_limit>& limits) {
     std::vector<char*> argv;
     const std::string program = GLIMBER_RW_PATH;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -98,30 +115,28 @@ tool_result run_tool(const std::vector<std::string>& arguments, const tool_optio
     const pid_t pid = fork();
     check(pid >= 0, "fork");
     if (pid == 0) {
-        const int out = out_pipe[1] >= 0 ? out_pipe[1] : out_file;
-        bool ready = out >= 0 ? dup2(out, STDOUT_FILENO) == STDOUT_FILENO : close(STDOUT_FILENO) == 0;
-        ready = ready && dup2(err_pipe[1], STDERR_FILENO) == STDERR_FILENO;
+        bool ready = streams.input < 0 || dup2(streams.input, STDIN_FILENO) == STDIN_FILENO;
+        ready = ready && (streams.output >= 0 ? dup2(streams.output, STDOUT_FILENO) == STDOUT_FILENO
+                                              : close(STDOUT_FILENO) == 0);
+        ready = ready && dup2(streams.errors, STDERR_FILENO) == STDERR_FILENO;
         // The tool starts with the default actions, whatever the test runner ignores.
         ready = ready && signal(SIGPIPE, SIG_DFL) != SIG_ERR && signal(SIGXFSZ, SIG_DFL) != SIG_ERR;
-        for (const tool_limit& limit : options.limits) {
+        for (const tool_limit& limit : limits) {
             const struct rlimit value = {limit.value, limit.value};
             ready = ready && setrlimit(limit.resource, &value) == 0;
         }
         if (ready) execve(program.c_str(), argv.data(), environ);
         _exit(child_failed_status);
     }
-    if (out_pipe[1] >= 0) close(out_pipe[1]);
-    if (out_file >= 0) close(out_file);
-    close(err_pipe[1]);
+    return pid;
+}
 
-    if (options.slow_nonblocking_stdout) wait_until_stopped(pid);
-    tool_result result;
-    drain(out_pipe[0], err_pipe[0], result);
+int wait_for_tool(pid_t pid) {
     int wait_status = 0;
     check(waitpid(pid, &wait_status, 0) == pid, "waitpid");
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    check(result.status != child_failed_status, "the tool could not be started");
-    return result;
+    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    check(status != child_failed_status, "the tool could not be started");
+    return status;
 }
 
 std::string fixture(const std::string& name) { return std::string(GLIMBER_FIXTURES_DIR) + "/" + name; }

@@ -4,6 +4,7 @@
 #define GLIMBER_TESTS_RUN_TOOL_H
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ struct tool_options {
 // instead of a pipe, and "-" closes standard output.
 tool_result run_tool(const std::vector<std::string>& arguments, const std::string& stdout_path = "");
 tool_result run_tool(const std::vector<std::string>& arguments, const tool_options& options);
+
+// The descriptors a started tool gets as its standard streams.
+struct tool_streams {
+    int input = -1;   // kept as the test's own when -1
+    int output = -1;  // closed when -1
+    int errors = -1;
+};
+
+// Starts the tool with `arguments` (not including the program name), the
+// default signal actions and `limits`, and returns its process id. Only the
+// given descriptors are passed on; the caller closes its copies.
+pid_t start_tool(const std::vector<std::string>& arguments, const tool_streams& streams,
+                 const std::vector<tool_limit>& limits);
+
+// Waits for a started tool: its exit status, or -1 if it did not exit normally.
+int wait_for_tool(pid_t pid);
 
 // Path of a file under tests/fixtures.
 std::string fixture(const std::string& name);

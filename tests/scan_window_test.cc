@@ -55,7 +55,8 @@ name_set tool_window(const std::string& path, std::int32_t line_number, std::int
     name_set names;
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) throw std::runtime_error("open " + path);
-    scan_window(fd, line_number, range, names);
+    read_blocks blocks = make_read_blocks();
+    scan_window(fd, line_number, range, blocks, names);
     close(fd);
     return names;
 }
@@ -104,7 +105,8 @@ void expect_skip_like_reads(const std::string& path, std::int64_t step = 1) {
     const int fd = open(path.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0) << path;
     std::vector<std::int64_t> starts;  // where read number i begins, and the end of the file last
-    forward_reader reads = make_forward_reader(fd);
+    read_blocks blocks = make_read_blocks();
+    forward_reader reads = make_forward_reader(fd, blocks.forward.get());
     line_piece piece;
     while (read_line(reads, piece)) starts.push_back(piece.offset);
     starts.push_back(reads.offset);
@@ -113,7 +115,7 @@ void expect_skip_like_reads(const std::string& path, std::int64_t step = 1) {
     for (std::int64_t n = 0; n < lines; n += step) counts.push_back(n);
     for (std::int64_t n : counts) {
         ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-        forward_reader skipping = make_forward_reader(fd);
+        forward_reader skipping = make_forward_reader(fd, blocks.backward.get());
         ASSERT_EQ(skip_lines(skipping, n), std::min(n, lines)) << path << " skipping " << n;
         ASSERT_EQ(skipping.offset, starts[static_cast<std::size_t>(std::min(n, lines))]) << path << " skipping " << n;
         if (n < lines) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "temp_dir_test.h"
+#include "tool_cases.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ const std::string usage =
     "   Reads a COBOL source file <file>.  Looks at <line_number-range> through\n"
     "   <line_number+range>.  Filters out COBOL reserved words, and returns the\n"
     "   tokens that are probably names of variables.\n"
+    "\n"
+    "   glimber-rw --serve\n"
+    "   Stays running and answers one request after another from standard input,\n"
+    "   each request <file> <line_number> <range> with a NUL byte after each.\n"
     "\n"
     "It is envisioned that nobody will ever actually use this program manually, but rather\n"
     "it will be invoked by the Quillmere glimber.py GDB debugging extension.\n";
@@ -74,11 +79,15 @@ TEST(CommandLine, UsageWhenArgumentsAreMissing) {
     expect_run({fixture("window.cbl")}, usage, 1);
     expect_run({fixture("window.cbl"), "10"}, usage, 1);
     for (const char* near_miss : {"-V", "-version", "--ver"}) expect_run({near_miss}, usage, 1);
+    // Only `--serve` alone starts the resident mode.
+    expect_run({"--serve", "10"}, usage, 1);
+    expect_run({"--serve=1"}, usage, 1);
 }
 
 TEST(CommandLine, OpenErrorNamesThePathAsPassed) {
     expect_run({"-V", "1", "1"}, "Unable to open the input file: -V\n", 1);
     expect_run({"--ver", "1", "1"}, "Unable to open the input file: --ver\n", 1);
+    expect_run({"--serve", "1", "1"}, "Unable to open the input file: --serve\n", 1);
     expect_run({"no such dir/x y.cbl", "-5", "3"}, "Unable to open the input file: no such dir/x y.cbl\n", 1);
     expect_run({"", "1", "1"}, "Unable to open the input file: \n", 1);
 }
@@ -90,56 +99,12 @@ TEST(CommandLine, DirectoryIsAFileThatCannotBeOpened) {
 }
 
 TEST(Window, CountsOnlyLinesWithContent) {
-    const reply_case cases[] = {
-        {"10", "0", "L10-TARGET L10-X \n"},
-        {"10", "1", "L07-E L10-TARGET L10-X L13-F L13-G \n"},
-        {"10", "2", "L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I \n"},
-        {"10", "3", "L02-B L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I L15-J L15-K \n"},
-        {"10", "100", "L01-A L02-B L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I L15-J L15-K \n"},
-        {"10", "-4", "L10-TARGET L10-X \n"},
-        {"1", "2", "L01-A L02-B L05-C L05-D \n"},
-        {"3", "5", "L01-A L02-B L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I \n"},
-        {"16", "1", "L15-J L15-K \n"},
-        {"16", "0", "\n"},  // only reserved words
-        {"17", "3", "\n"},  // just past the end
-        {"500", "3", "\n"},
-        {"-5", "3", "\n"},
-        {"0", "0", "\n"},
-        {"0", "1", "L01-A \n"},  // line 0 is before line 1
-        {"abc", "2", "L01-A L02-B \n"},
-        {"12abc", "+1", "L10-TARGET L10-X L13-F L13-G \n"},
-        {" \t12", "  1", "L10-TARGET L10-X L13-F L13-G \n"},
-        // numbers beyond 32 bits saturate instead of wrapping to 10 or 1
-        {"4294967306", "0", "\n"},
-        {"-4294967286", "5", "\n"},
-        {"10", "4294967297", "L01-A L02-B L05-C L05-D L07-E L10-TARGET L10-X L13-F L13-G L14-H L14-I L15-J L15-K \n"},
-        {"10", "-99999999999", "L10-TARGET L10-X \n"},
-        {"2147483647", "2147483647", "\n"},
-    };
-    for (const auto& c : cases) expect_reply(fixture("window.cbl"), c.line_number, c.range, c.reply);
+    for (const auto& c : window_cases) expect_reply(fixture(c.file), c.line_number, c.range, c.reply);
     expect_run({fixture("window.cbl"), "10", "0", "ignored", "too"}, "L10-TARGET L10-X \n", 0);
 }
 
 TEST(Window, RealSources) {
-    const struct {
-        const char* file;
-        const char* line_number;
-        const char* range;
-        const char* reply;
-    } cases[] = {
-        {"fixed.cbl", "7", "0", "ORDERS01 S9 V99 WS-AMOUNT \n"},
-        {"fixed.cbl", "13", "1", "ORDERS01 WS-AMOUNT WS-PAID \n"},
-        {"fixed.cbl", "15", "2", "ORDERS01 REC-QTY WS-AMOUNT WS-ORDER-ID WS-PAID WS-TOTAL-QTY \n"},
-        {"fixed.cbl", "12", "0", "\n"},
-        {"ordrec.cpy", "3", "1", "ORD-REC REC-PRICE REC-QTY V99 \n"},
-        {"ordrec.cpy", "5", "0", "REC-NOTE X \n"},
-        {"free.cbl", "9", "1", "GREET-COUNT USER-NAME \n"},
-        {"free.cbl", "6", "1", "GREET-COUNT USER-NAME X \n"},
-        {"free.cbl", "2", "0", "GREET \n"},
-        {"order.cbl", "1", "0", "WS WS-A WS-B WS1 WSA WS_A X \n"},
-        {"order.cbl", "2", "1", "WS WS-A WS-B WS1 WSA WS_A X \n"},
-    };
-    for (const auto& c : cases) expect_reply(fixture(c.file), c.line_number, c.range, c.reply);
+    for (const auto& c : real_source_cases) expect_reply(fixture(c.file), c.line_number, c.range, c.reply);
 }
 
 TEST_F(TempDir, CrLfLineEndsGiveTheSameNames) {

@@ -9,82 +9,11 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#else
-#include "scan/byte_match.h"
-#endif
+#include "driver/feed_search.h"
 
 namespace {
 
 constexpr char line_feed = '\n';
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time; each byte lane counts up to 255 matches before the
-// lanes are summed.
-std::size_t count_feeds(const char* bytes, std::size_t size) {
-    constexpr std::size_t lane_limit = 255;
-    const __m128i feeds = _mm_set1_epi8(line_feed);
-    std::size_t total = 0;
-    std::size_t at = 0;
-    while (size - at >= sizeof(__m128i)) {
-        const std::size_t rounds = std::min((size - at) / sizeof(__m128i), lane_limit);
-        __m128i counts = _mm_setzero_si128();
-        for (std::size_t r = 0; r < rounds; ++r, at += sizeof(__m128i)) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, feeds));  // a match is -1
-        }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-    }
-    for (; at < size; ++at) total += bytes[at] == line_feed;
-    return total;
-}
-#else
-std::size_t count_feeds(const char* bytes, std::size_t size) {
-    std::size_t total = 0;
-    for (std::size_t at = 0; at < size; ++at) total += bytes[at] == line_feed;
-    return total;
-}
-#endif
-
-#if defined(__SSE2__)
-// The last line feed in bytes[0, size), or null. Sixty-four bytes are tested
-// at a time, since a long line is searched to its start.
-const char* find_last_feed(const char* bytes, std::size_t size) {
-    constexpr std::size_t step = 4 * sizeof(__m128i);
-    const __m128i feeds = _mm_set1_epi8(line_feed);
-    auto feeds_in = [&](const char* at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), feeds);
-    };
-    while (size >= step) {
-        const char* at = bytes + size - step;
-        const __m128i any = _mm_or_si128(_mm_or_si128(feeds_in(at), feeds_in(at + 16)),
-                                         _mm_or_si128(feeds_in(at + 32), feeds_in(at + 48)));
-        if (_mm_movemask_epi8(any) != 0) break;
-        size -= step;
-    }
-    while (size > 0) {
-        if (bytes[--size] == line_feed) return bytes + size;
-    }
-    return nullptr;
-}
-#else
-// The last line feed in bytes[0, size), or null. Eight bytes are tested at a
-// time with a test that is exact in every byte, whatever the byte order.
-const char* find_last_feed(const char* bytes, std::size_t size) {
-    while (size >= sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + size - sizeof word, sizeof word);
-        if (matching_bytes(word, static_cast<unsigned char>(line_feed)) != 0) break;
-        size -= sizeof word;
-    }
-    while (size > 0) {
-        if (bytes[--size] == line_feed) return bytes + size;
-    }
-    return nullptr;
-}
-#endif
 
 // The `n`-th line feed (from 1) in bytes[0, size), which holds at least `n`.
 const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
@@ -97,10 +26,15 @@ const char* find_nth_feed(const char* bytes, std::size_t size, std::size_t n) {
 
 }  // namespace
 
-forward_reader make_forward_reader(int fd) {
+read_blocks make_read_blocks() {
+    return read_blocks{std::unique_ptr<char[]>(new char[read_block_size]),
+                       std::unique_ptr<char[]>(new char[read_block_size])};
+}
+
+forward_reader make_forward_reader(int fd, char* block) {
     forward_reader reader;
     reader.fd = fd;
-    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
+    reader.block = block;
     // Only a hint for the read-ahead; a file that takes none reads the same.
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return reader;
@@ -109,11 +43,11 @@ forward_reader make_forward_reader(int fd) {
 // Keeps the unread tail (shorter than one line read) and appends the next block.
 static void refill(forward_reader& reader) {
     const std::size_t kept = reader.end - reader.begin;
-    std::memmove(reader.block.get(), reader.block.get() + reader.begin, kept);
+    std::memmove(reader.block, reader.block + reader.begin, kept);
     reader.begin = 0;
     reader.end = kept;
     for (;;) {
-        const ssize_t got = read(reader.fd, reader.block.get() + kept, read_block_size - kept);
+        const ssize_t got = read(reader.fd, reader.block + kept, read_block_size - kept);
         if (got > 0) {
             reader.end += static_cast<std::size_t>(got);
             return;
@@ -126,7 +60,7 @@ static void refill(forward_reader& reader) {
 
 bool read_line(forward_reader& reader, line_piece& line) {
     for (;;) {
-        const char* start = reader.block.get() + reader.begin;
+        const char* start = reader.block + reader.begin;
         const std::size_t available = reader.end - reader.begin;
         std::size_t size = 0;
         if (const void* feed = std::memchr(start, '\n', std::min(available, max_line_read))) {
@@ -158,7 +92,7 @@ std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
         // its line feeds ends one line; a whole stretch without one is one
         // read. What is left at the end of the block goes to read_line, which
         // reads on.
-        const char* block = reader.block.get();
+        const char* block = reader.block;
         std::size_t at = reader.begin;
         while (skipped < count) {
             const std::size_t size = std::min(max_line_read, reader.end - at);
@@ -188,10 +122,10 @@ std::int64_t skip_lines(forward_reader& reader, std::int64_t count) {
     return skipped;
 }
 
-backward_reader make_backward_reader(int fd, std::int64_t end) {
+backward_reader make_backward_reader(int fd, std::int64_t end, char* block) {
     backward_reader reader;
     reader.fd = fd;
-    reader.block = std::unique_ptr<char[]>(new char[read_block_size]);
+    reader.block = block;
     reader.block_offset = end;
     reader.line_start = end;
     reader.next_end = end;
@@ -205,7 +139,7 @@ static bool load_block_ending_at(backward_reader& reader, std::int64_t end) {
     const std::size_t wanted = static_cast<std::size_t>(end - start);
     std::size_t got = 0;
     while (got < wanted) {
-        const ssize_t n = pread(reader.fd, reader.block.get() + got, wanted - got, start + static_cast<std::int64_t>(got));
+        const ssize_t n = pread(reader.fd, reader.block + got, wanted - got, start + static_cast<std::int64_t>(got));
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -236,7 +170,7 @@ static std::int64_t find_line_start(backward_reader& reader, std::int64_t end) {
         ends_at_line = true;
     }
     for (;;) {
-        const char* block = reader.block.get();
+        const char* block = reader.block;
         const auto length = static_cast<std::size_t>(search_end - reader.block_offset);
         if (const char* feed = find_last_feed(block, length)) return reader.block_offset + (feed - block) + 1;
         if (reader.block_offset == 0) return 0;
@@ -264,7 +198,7 @@ bool read_line_before(backward_reader& reader, line_piece& line) {
         if (!load_block_ending_at(reader, reader.next_end)) return false;
     }
     line.offset = start;
-    line.bytes = reader.block.get() + (start - reader.block_offset);
+    line.bytes = reader.block + (start - reader.block_offset);
     line.size = static_cast<std::size_t>(reader.next_end - start);
     reader.next_end = start;
     return true;

@@ -39,6 +39,8 @@ std::string format_reply(const name_set& names) {
     return reply;
 }
 
+std::size_t reply_size(const name_set& names) { return stored_size(names) + 1; }
+
 bool write_reply(name_set& names) {
     drop_lookup(names);
     return emit_reply(names, write_output);

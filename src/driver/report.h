@@ -3,6 +3,7 @@
 #ifndef GLIMBER_DRIVER_REPORT_H
 #define GLIMBER_DRIVER_REPORT_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 // Every name followed by one space, then a line feed; a line feed alone when
 // there are no names.
 std::string format_reply(const name_set& names);
+
+// The size of that reply, without forming it.
+std::size_t reply_size(const name_set& names);
 
 // Writes that reply through write_output a piece at a time, so that a reply of
 // millions of names is never held whole. The set's hash table is freed first,

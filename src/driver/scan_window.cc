@@ -17,9 +17,9 @@ bool scan_piece(const line_piece& piece, char (&buffer)[line_buffer_size], name_
 
 }  // namespace
 
-void scan_window(int fd, std::int32_t line_number, std::int32_t range, name_set& names) {
+void scan_window(int fd, std::int32_t line_number, std::int32_t range, read_blocks& blocks, name_set& names) {
     if (line_number < 0) return;
-    forward_reader forward = make_forward_reader(fd);
+    forward_reader forward = make_forward_reader(fd, blocks.forward.get());
     line_piece piece;
     if (line_number > 0) {
         if (skip_lines(forward, line_number - 1) < line_number - 1 || !read_line(forward, piece)) return;
@@ -33,7 +33,7 @@ void scan_window(int fd, std::int32_t line_number, std::int32_t range, name_set&
         if (scan_piece(piece, buffer, names)) ++with_content;
     }
     if (line_number == 0) return;
-    backward_reader backward = make_backward_reader(fd, target_offset);
+    backward_reader backward = make_backward_reader(fd, target_offset, blocks.backward.get());
     for (std::int32_t with_content = 0; with_content < limit && read_line_before(backward, piece);) {
         if (scan_piece(piece, buffer, names)) ++with_content;
     }

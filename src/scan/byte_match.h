@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Finding one byte value in eight bytes at once, for the places that test a
-// word at a time: the reader's backward search without SSE2, and the keys the
-// name set sorts by.
+// word at a time: the portable backward search for a line feed, and the keys
+// the name set sorts by.
 #ifndef GLIMBER_SCAN_BYTE_MATCH_H
 #define GLIMBER_SCAN_BYTE_MATCH_H
 

@@ -220,6 +220,12 @@ void drop_lookup(name_set& names) {
     names.tags = std::vector<std::uint8_t>();
 }
 
+std::size_t stored_size(const name_set& names) {
+    std::size_t size = 0;
+    for (const name_block& block : names.blocks) size += block.used;
+    return size;
+}
+
 std::vector<std::string_view> names_in_order(const name_set& names) {
     std::vector<std::string_view> in_order;
     in_order.reserve(names.count);

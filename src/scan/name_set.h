@@ -57,6 +57,9 @@ bool for_each_in_order(const name_set& names, const std::function<bool(std::stri
 // can then still be read in order, but no longer added or looked up.
 void drop_lookup(name_set& names);
 
+// The bytes of every name and the space after it, in all.
+std::size_t stored_size(const name_set& names);
+
 // Every name, in name order; for callers that can afford 16 bytes a name.
 std::vector<std::string_view> names_in_order(const name_set& names);
 
