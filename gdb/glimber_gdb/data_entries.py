@@ -119,7 +119,7 @@ class Entry:
 class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
-    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent")
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "parent", "same_record_areas")
 
     def __init__(self, program_id, parent=None):
         self.program_id = program_id
@@ -127,6 +127,8 @@ class SourceProgram:
         self.records = []
         self.decimal_comma = False
         self.parent = parent     # the program this one is nested in
+        # SAME RECORD AREA: tuples of the file names whose records share one area.
+        self.same_record_areas = []
 
 
 def _boundary(words):
@@ -188,6 +190,8 @@ def parse_programs(text):
             decimal_comma = True
             for program in stack:
                 program.decimal_comma = True
+        if state is None and stack and "SAME" in words:
+            stack[-1].same_record_areas.extend(_same_record_areas(words))
         if len(words) >= 2 and words[1] == "DIVISION":
             state = "data" if head == "DATA" else ("procedure" if head == "PROCEDURE" else None)
             section = None
@@ -213,6 +217,20 @@ def parse_programs(text):
         if entry is not None:
             stack[-1].entries.append(entry)
     return programs
+
+
+def _same_record_areas(words):
+    """The file names of each SAME RECORD AREA clause of an I-O-CONTROL sentence
+    (SAME AREA and SAME SORT AREA share no record area)."""
+    groups = []
+    starts = [i for i, word in enumerate(words) if word == "SAME"] + [len(words)]
+    for start, end in zip(starts, starts[1:]):
+        clause = [w for w in words[start + 1:end] if w not in ("FOR", "AREA")]
+        if clause and clause[0] == "RECORD":
+            names = tuple(w.upper() for w in clause[1:] if w not in (",", ";"))
+            if len(names) > 1:
+                groups.append(names)
+    return groups
 
 
 def _is_decimal_comma(words):

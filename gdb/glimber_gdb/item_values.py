@@ -2,7 +2,10 @@
 """An item's value text: its storage read through a reader (the inferior's
 memory, in GDB), OCCURS DEPENDING ON counts followed, and decoded."""
 
+import decimal
+
 from glimber_gdb import decode, item_names
+from glimber_gdb.field_attr import COB_FLAG_HAVE_SIGN, COB_TYPE_NUMERIC_DISPLAY, is_numeric_attr
 
 NOT_ADDRESSABLE = "<not addressable>"
 UNREADABLE = "<unreadable>"
@@ -25,10 +28,24 @@ def _current_count(reader, counter, most):
         data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
     except Unavailable:
         return most
-    value = decode.numeric_value(data, counter.attr)
+    value = _count_value(data, counter.attr)
     if value is None or value != value.to_integral_value() or not 0 <= value <= most:
         return most
     return int(value)
+
+
+def _count_value(data, attr):
+    """The count the compiled code takes from `data`. For an unsigned DISPLAY
+    count cobc inlines its own digit loop over the integer digits, where a byte
+    other than 1-9 (a space, say) counts as 0; other counts go through
+    libcob, whose result for bad data is no count at all."""
+    if attr.type == COB_TYPE_NUMERIC_DISPLAY and not attr.flags & COB_FLAG_HAVE_SIGN \
+            and 0 <= attr.scale <= attr.digits:
+        count = 0
+        for byte in bytes(data[:attr.digits - attr.scale]):
+            count = count * 10 + (byte - 0x30 if 0x31 <= byte <= 0x39 else 0)
+        return decimal.Decimal(count)
+    return decode.numeric_value(data, attr)
 
 
 def with_current_counts(reader, item):
@@ -49,6 +66,8 @@ def value_text(data, item):
     """What one occurrence of `item` holding `data` shows as."""
     if item.condition is not None:
         return "true" if decode.condition_holds(data, item.attr, item.condition) else "false"
+    if not data and is_numeric_attr(item.attr):
+        return ""   # PIC P alone has no storage, and DISPLAY prints nothing
     return decode.field_text(data, item.attr)
 
 

@@ -24,6 +24,11 @@ def record_storage(source, facts, params):
 
     linkage = []
     unnamed = []
+    # With SAME RECORD AREA, cobc gives the files one area, named after one of them.
+    same_area = {}
+    for group in getattr(source, "same_record_areas", ()):
+        for name in group:
+            same_area.setdefault(name, []).extend(group)
     for record in source.records:
         section = record.section
         ref = None
@@ -34,12 +39,8 @@ def record_storage(source, facts, params):
         elif section == "file":
             # All records of a file share its record area; an EXTERNAL
             # file's area is found at run time, through a pointer.
-            area = (record.fd_name or "") + " RECORD"
-            if area in facts.arrays:
-                ref = StorageRef(facts.arrays[area][0], False)
-            elif area in facts.pointers:
-                ref = StorageRef(facts.pointers[area][0], True)
-            elif record.name is not None:
+            ref = _file_area(record.fd_name, facts, same_area)
+            if ref is None and record.name is not None:
                 symbol = take(facts.arrays, record.name)
                 ref = StorageRef(symbol, False) if symbol else None
         elif record.name is None:
@@ -49,7 +50,9 @@ def record_storage(source, facts, params):
             if pointer is not None:
                 ref = StorageRef(pointer, True)
             elif section == "linkage":
-                linkage.append(record)
+                # A REDEFINES of a parameter is no parameter: it shares one.
+                if record.redefines is None:
+                    linkage.append(record)
             else:
                 symbol = take(facts.arrays, record.name)
                 ref = StorageRef(symbol, False) if symbol else None
@@ -66,6 +69,17 @@ def record_storage(source, facts, params):
             if ref is not None:
                 storage[id(record)] = ref
     return storage
+
+
+def _file_area(fd_name, facts, same_area):
+    """The record area of file `fd_name`, or of a file it shares its area with."""
+    for name in [fd_name or ""] + same_area.get(fd_name, []):
+        area = name + " RECORD"
+        if area in facts.arrays:
+            return StorageRef(facts.arrays[area][0], False)
+        if area in facts.pointers:
+            return StorageRef(facts.pointers[area][0], True)
+    return None
 
 
 def _linkage_parameters(records, facts, params, storage, by_name):
