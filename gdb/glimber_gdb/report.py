@@ -3,7 +3,6 @@
 that are no data item."""
 
 from glimber_gdb import item_names, item_values
-from glimber_gdb.program_map import shortest_qualifiers
 
 
 def item_line(label, value, old=None):
@@ -23,7 +22,7 @@ def shown_items(reader, program_map, names):
             others.append(name)
             continue
         for item in items:
-            qualifiers = shortest_qualifiers(item, items) if len(items) > 1 else ()
+            qualifiers = program_map.qualifiers_shown(item) if len(items) > 1 else ()
             current = item_values.with_current_counts(reader, item)
             shown.append((item_names.label(current, qualifiers), item_values.shown_value(reader, current)))
     return shown, others
