@@ -33,6 +33,7 @@ _SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)"
 # A subscripted item: the first occurrence's offset, then one term per subscript.
 _TABLE_BASE = re.compile(
     r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
+_NUMBERS = re.compile(r"[0-9]+")
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 
 
@@ -125,7 +126,9 @@ class Facts:
 
 
 def _sum_terms(text):
-    return sum(int(n) for n in re.findall(r"[0-9]+", text or ""))
+    if not text:
+        return 0
+    return sum(int(n) for n in _NUMBERS.findall(text))
 
 
 def pictures(text):
