@@ -75,8 +75,11 @@ def load(key, unchanged):
         return None
     try:
         with open(path, "rb") as handle:
-            data = handle.read(MAX_ENTRY_BYTES + 1)
-        if len(data) > MAX_ENTRY_BYTES:
+            size = os.fstat(handle.fileno()).st_size
+            if size > MAX_ENTRY_BYTES:
+                return None
+            data = handle.read(size + 1)
+        if len(data) != size:
             return None
         end = data.find(b"\n", 0, 1 << 20)
         if end < 0:
@@ -127,8 +130,11 @@ def save(key, stamps, program_map):
                 pass
 
 
+_ENCODE = json.JSONEncoder(ensure_ascii=False, separators=(",", ":")).encode
+
+
 def _dumps(value):
-    return json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode("utf-8", "surrogateescape")
+    return _ENCODE(value).encode("utf-8", "surrogateescape")
 
 
 class KeptProgramMap(ProgramMap):

@@ -33,10 +33,10 @@ class _Files:
                 if stat.st_size > MAX_FILE_BYTES:
                     raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
                                  % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
-                data = handle.read(MAX_FILE_BYTES + 1)
-                if len(data) > MAX_FILE_BYTES:
-                    raise _NoMap("%s grew over the %d MiB glimber reads of a generated file"
-                                 % (path, MAX_FILE_BYTES >> 20))
+                # Not read(MAX_FILE_BYTES + 1), which would take that much memory at once.
+                data = handle.read(stat.st_size + 1)
+                if len(data) != stat.st_size:
+                    raise _NoMap("%s changed while it was read" % path)
         except OSError as error:
             raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
         except ValueError:   # a path no file can have
