@@ -86,15 +86,20 @@ def _linkage_parameters(records, facts, params, storage, by_name):
     """USING parameters are named after cobc's field numbers, in source order;
     fields of a record that the code addresses through one tell which."""
     free = [n for n in params]
+    fields = _fields_by_name(facts)
     pending = []
     for record in records:
         names = {record.name} | {e.name for e in walk(record) if e.name}
         symbol = None
-        for size, field_symbol, _offset, _attr, name in facts.fields.values():
-            if name in names and field_symbol and field_symbol.startswith("b_") \
-                    and int(field_symbol[2:]) in free:
-                symbol = field_symbol
-                break
+        # The first field, in the generated order, of one of its names.
+        best = None
+        for name in names:
+            for order, field_symbol in fields.get(name, ()):
+                if best is not None and order >= best:
+                    break
+                if field_symbol and field_symbol.startswith("b_") and int(field_symbol[2:]) in free:
+                    best, symbol = order, field_symbol
+                    break
         if symbol is None:
             pending.append(record)
             continue
@@ -127,12 +132,21 @@ def _unnamed_records(records, facts, storage):
             storage[id(record)] = StorageRef(symbol, indirect)
         return
     kinds = {symbol: indirect for _number, symbol, indirect in numbered}
+    fields = _fields_by_name(facts)
     for record in records:
         names = {e.name for e in walk(record) if e.name}
-        for _size, symbol, _offset, _attr, name in facts.fields.values():
-            if name in names and symbol in kinds:
-                storage[id(record)] = StorageRef(symbol, kinds[symbol])
-                break
+        found = min(((order, symbol) for name in names for order, symbol in fields.get(name, ())
+                     if symbol in kinds), default=None)
+        if found:
+            storage[id(record)] = StorageRef(found[1], kinds[found[1]])
+
+
+def _fields_by_name(facts):
+    """name -> [(order, symbol)] of the generated fields, in their order."""
+    fields = {}
+    for order, field in enumerate(facts.fields.values()):
+        fields.setdefault(field[4], []).append((order, field[1]))
+    return fields
 
 
 def walk(entry):
