@@ -90,6 +90,7 @@ def main():
         print("cobc is not installed")
         return 77
     folder = tempfile.mkdtemp(prefix="glimber-deep-")
+    os.environ["XDG_CACHE_HOME"] = os.path.join(folder, "cache")   # keep no map in the home folder
     try:
         source = os.path.join(folder, "deepq.cbl")
         with open(source, "w") as handle:
