@@ -48,6 +48,12 @@ _CLAUSE_WORDS = frozenset(_USAGES) | {
     "ARE", "ANY", "CONSTANT", "SIGNED", "UNSIGNED", "FILLER",
 }
 
+_LEVEL = re.compile(r"[0-9]{1,2}")
+_DIGITS = re.compile(r"[0-9]+")
+_NUMBER = re.compile(r"[+-]?[0-9]*[.,]?[0-9]+")
+
+_NOT_NAMES = _CLAUSE_WORDS - {"FILLER"}
+
 _FIGURATIVE = {
     "SPACE": b" ", "SPACES": b" ",
     "ZERO": b"0", "ZEROS": b"0", "ZEROES": b"0",
@@ -120,7 +126,8 @@ class Entry:
 class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
-    __slots__ = ("program_id", "entries", "records", "decimal_comma", "currency", "parent")
+    __slots__ = ("program_id", "entries", "records", "decimal_comma", "currency", "parent",
+                 "same_record_areas")
 
     def __init__(self, program_id, parent=None):
         self.program_id = program_id
@@ -129,6 +136,8 @@ class SourceProgram:
         self.decimal_comma = False
         self.currency = "$"      # the PICTURE symbol of CURRENCY SIGN
         self.parent = parent     # the program this one is nested in
+        # SAME RECORD AREA: tuples of the file names whose records share one area.
+        self.same_record_areas = []
 
 
 def _boundary(words):
@@ -194,10 +203,12 @@ def parse_programs(text):
             currency = symbol
             for program in stack:
                 program.currency = symbol
-        if _is_decimal_comma(words):
+        if "DECIMAL-POINT" in words and _is_decimal_comma(words):
             decimal_comma = True
             for program in stack:
                 program.decimal_comma = True
+        if state is None and stack and "SAME" in words:
+            stack[-1].same_record_areas.extend(_same_record_areas(words))
         if len(words) >= 2 and words[1] == "DIVISION":
             state = "data" if head == "DATA" else ("procedure" if head == "PROCEDURE" else None)
             section = None
@@ -215,9 +226,9 @@ def parse_programs(text):
             fd_name = words[1].upper() if len(words) > 1 else None
             fd_global = "GLOBAL" in words
             continue
-        if not re.fullmatch(r"[0-9]{1,2}", head):
+        if not _LEVEL.fullmatch(head):
             continue
-        entry = _parse_entry(int(head), sentence[1:], section, fd_name)
+        entry = _parse_entry(int(head), sentence[1:], section, fd_name, words[1:])
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
@@ -254,11 +265,12 @@ def _is_decimal_comma(words):
     return False
 
 
-def _parse_entry(level, rest, section, fd_name):
+def _parse_entry(level, rest, section, fd_name, words):
+    """The entry of a sentence `rest` after its level number, `words` the
+    same tokens with the words in upper case."""
     entry = Entry(level, section, fd_name)
-    words = [t.upper() if k == "word" else t for k, t in rest]
     i = 0
-    if rest and rest[0][0] == "word" and words[0] not in _CLAUSE_WORDS - {"FILLER"}:
+    if rest and rest[0][0] == "word" and words[0] not in _NOT_NAMES:
         entry.name = None if words[0] == "FILLER" else words[0]
         i = 1
     n = len(words)
@@ -284,7 +296,7 @@ def _parse_entry(level, rest, section, fd_name):
                 i += 1
         elif word == "OCCURS":
             counts = []
-            while i < n and re.fullmatch(r"[0-9]+", words[i]):
+            while i < n and _DIGITS.fullmatch(words[i]):
                 counts.append(int(words[i]))
                 i += 1
                 if i < n and words[i] == "TO":
@@ -387,7 +399,7 @@ def _parse_values(rest, words, i, out):
         elif word in _FIGURATIVE:
             value = ("fig", _FIGURATIVE[word])
             i += 1
-        elif re.fullmatch(r"[+-]?[0-9]*[.,]?[0-9]+", word):
+        elif _NUMBER.fullmatch(word):
             value = ("num", word)
             i += 1
         else:

@@ -36,6 +36,7 @@ _TABLE_BASE = re.compile(
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
+_NUMBERS = re.compile(r"[0-9]+")
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 
 
@@ -151,7 +152,9 @@ class Facts:
 
 
 def _sum_terms(text):
-    return sum(int(n) for n in re.findall(r"[0-9]+", text or ""))
+    if not text:
+        return 0
+    return sum(int(n) for n in _NUMBERS.findall(text))
 
 
 def pictures(text):

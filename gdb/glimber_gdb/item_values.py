@@ -2,7 +2,10 @@
 """An item's value text: its storage read through a reader (the inferior's
 memory, in GDB), OCCURS DEPENDING ON counts followed, and decoded."""
 
+import decimal
+
 from glimber_gdb import decode, item_names
+from glimber_gdb.field_attr import COB_FLAG_HAVE_SIGN, COB_TYPE_NUMERIC_DISPLAY, is_numeric_attr
 
 NOT_ADDRESSABLE = "<not addressable>"
 UNREADABLE = "<unreadable>"
@@ -28,10 +31,24 @@ def _current_count(reader, counter, most, options):
         data = reader.read(reader.base(counter.storage) + counter.offset, counter.size)
     except Unavailable:
         return most
-    value = decode.numeric_value(data, counter.attr, options)
+    value = _count_value(data, counter.attr, options)
     if value is None or value != value.to_integral_value() or not 0 <= value <= most:
         return most
     return int(value)
+
+
+def _count_value(data, attr, options=None):
+    """The count the compiled code takes from `data`. For an unsigned DISPLAY
+    count cobc inlines its own digit loop over the integer digits, where a byte
+    other than 1-9 (a space, say) counts as 0; other counts go through
+    libcob, whose result for bad data is no count at all."""
+    if attr.type == COB_TYPE_NUMERIC_DISPLAY and not attr.flags & COB_FLAG_HAVE_SIGN \
+            and 0 <= attr.scale <= attr.digits:
+        count = 0
+        for byte in bytes(data[:attr.digits - attr.scale]):
+            count = count * 10 + (byte - 0x30 if 0x31 <= byte <= 0x39 else 0)
+        return decimal.Decimal(count)
+    return decode.numeric_value(data, attr, options)
 
 
 def with_current_counts(reader, item, program_map=None):
@@ -60,6 +77,8 @@ def value_text(data, item, options=None):
     program's DisplayOptions."""
     if item.condition is not None:
         return "true" if decode.condition_holds(data, item.attr, item.condition, options) else "false"
+    if not data and is_numeric_attr(item.attr):
+        return ""   # PIC P alone has no storage, and DISPLAY prints nothing
     return decode.field_text(data, item.attr, options)
 
 

@@ -20,6 +20,21 @@ def build_program_map(source, facts, params, outer_globals=()):
 
     items = []
     shared = []
+    # Each entry's qualifiers from its parent's, not by walking up from each.
+    qualifiers_of = {}
+
+    def qualifiers(entry):
+        parent = entry.parent
+        if parent is None:
+            return ()
+        found = qualifiers_of.get(id(parent))
+        if found is None:
+            found = qualifiers(parent)
+            if parent.name is not None:
+                found = (parent.name,) + found
+            qualifiers_of[id(parent)] = found
+        return found
+
     for entry in source.entries:
         ref = storage.get(id(entry.record)) if entry.record is not None else None
         if ref is None or entry.name is None:
@@ -29,7 +44,7 @@ def build_program_map(source, facts, params, outer_globals=()):
             continue
         offset, size, attr = placed(data)
         items.append(DataItem(
-            entry.name, entry.qualifiers(), entry.level, entry.section, ref,
+            entry.name, qualifiers(entry), entry.level, entry.section, ref,
             offset, size, attr, data.dimensions,
             entry.condition if entry.level == 88 else None,
             data.dimension_depending if any(data.dimension_depending) else (),

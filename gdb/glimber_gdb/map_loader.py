@@ -10,8 +10,14 @@ folders given, and build the ProgramMap of that program.
 import os
 import re
 
-from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, record_layout
+from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, map_cache, record_layout
 from glimber_gdb.map_build import build_program_map
+from glimber_gdb.source_text import SourceTooLarge
+
+# The most of any one generated file read. cobc -g writes some 150 bytes of
+# .c and 40 of .i per data item: this is over a million items, and keeps what
+# a map costs GDB in memory within bounds whatever lies beside a program.
+MAX_FILE_BYTES = 64 << 20
 
 
 class _Files:
@@ -24,7 +30,13 @@ class _Files:
         try:
             with open(path, "rb") as handle:
                 stat = os.fstat(handle.fileno())
-                data = handle.read()
+                if stat.st_size > MAX_FILE_BYTES:
+                    raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
+                                 % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
+                # Not read(MAX_FILE_BYTES + 1), which would take that much memory at once.
+                data = handle.read(stat.st_size + 1)
+                if len(data) != stat.st_size:
+                    raise _NoMap("%s changed while it was read" % path)
         except OSError as error:
             raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
         except ValueError:   # a path no file can have
@@ -65,6 +77,9 @@ def load_map(function_name, source_path, search_dirs):
     key = (source_path, tuple(search_dirs))
     cached = _units.get(key)
     if cached is None or not _unchanged(cached[0]):
+        kept = _kept_map(key, function_name)
+        if kept is not None:
+            return kept
         files = _Files()
         try:
             unit = _Unit(source_path, search_dirs, files)
@@ -81,9 +96,36 @@ def load_map(function_name, source_path, search_dirs):
     if unit is None:
         raise _no_map(_program_of(function_name), why)
     try:
-        return unit.program_map(function_name)
+        program_map = unit.program_map(function_name)
     except _NoMap as error:
         raise _no_map(unit.program_name(function_name), str(error)) from None
+    if unit.kept.get(function_name) is not program_map:
+        # The stamps now cover every file this map was built from.
+        unit.kept[function_name] = program_map
+        map_cache.save(_disk_key(key, function_name), list(unit.files.stamps), program_map)
+    return program_map
+
+
+# (source_path, search_dirs, function) -> (stamps, ProgramMap) read from disk
+_kept = {}
+
+
+def _disk_key(key, function_name):
+    source_path, search_dirs = key
+    return ["map", source_path, list(search_dirs), function_name]
+
+
+def _kept_map(key, function_name):
+    """The map kept on disk for the function, while its files are unchanged."""
+    memory_key = key + (function_name,)
+    kept = _kept.get(memory_key)
+    if kept is None or not _unchanged(kept[0]):
+        kept = map_cache.load(_disk_key(key, function_name), _unchanged)
+        if kept is None:
+            _kept.pop(memory_key, None)
+            return None
+        _kept[memory_key] = kept
+    return kept[1]
 
 
 def _no_map(program, why):
@@ -122,6 +164,7 @@ class _Unit:
         self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
         self.maps = {}
+        self.kept = {}     # function -> the map of it last kept on disk
         self.pics = generated_c.pictures(self.global_header)
         self.attrs = generated_c.attributes(self.global_header, self.pics)
 
@@ -156,9 +199,12 @@ class _Unit:
             if not os.path.isfile(path):
                 self.files.absent(path)
                 raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
-            self.source_programs = record_layout.lay_out_programs(
-                data_entries.parse_programs(self.files.read(path)),
-                compile_options.compile_rules(self.c_text))
+            try:
+                self.source_programs = record_layout.lay_out_programs(
+                    data_entries.parse_programs(self.files.read(path)),
+                    compile_options.compile_rules(self.c_text))
+            except SourceTooLarge as error:
+                raise _NoMap("%s.i holds %s" % (self.stem, error)) from None
         index = self.programs.index(program)
         candidates = self.source_programs
         if index < len(candidates) and candidates[index].program_id.upper() == program.name.upper():

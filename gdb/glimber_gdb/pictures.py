@@ -2,6 +2,7 @@
 """One elementary item: its PICTURE and USAGE as the size and cob_field_attr
 cobc 3.1 gives it (COMP-3, binary sizes, edited pictures, national...)."""
 
+import functools
 import re
 
 from glimber_gdb.field_attr import (
@@ -30,6 +31,15 @@ _FIXED_BINARY = {
 def pic_runs(pic):
     """A PICTURE string as cobc stores it: runs of (symbol, count), CR and DB
     one symbol ('C', 'D') each."""
+    return list(_pic_runs(pic))
+
+
+_COUNT = re.compile(r"[0-9]+")
+
+
+@functools.lru_cache(maxsize=4096)
+def _pic_runs(pic):
+    # A program has few distinct pictures, used by many items.
     runs = []
     i = 0
     n = len(pic)
@@ -40,7 +50,7 @@ def pic_runs(pic):
             if close < 0:
                 break
             count = pic[i + 1:close]
-            if runs and re.fullmatch(r"[0-9]+", count):
+            if runs and _COUNT.fullmatch(count):
                 symbol, have = runs[-1]
                 runs[-1] = (symbol, have + min(int(count), MAX_REPEAT) - 1)
             i = close + 1
@@ -54,7 +64,7 @@ def pic_runs(pic):
             runs[-1] = (ch, runs[-1][1] + 1)
         else:
             runs.append((ch, 1))
-    return runs
+    return tuple(runs)
 
 
 def _numeric_digits_scale(runs):

@@ -2,7 +2,7 @@
 """A program's data items, where each lives, and how they are found: by name,
 by qualified name (NAME OF A OF B), and told apart when a name is ambiguous."""
 
-import itertools
+import bisect
 from collections import namedtuple
 
 from glimber_gdb import GlimberError
@@ -28,12 +28,14 @@ class ProgramMap:
     """The items of one program (its own, then the GLOBAL ones of the programs
     it is nested in), looked up by name."""
 
-    __slots__ = ("program_id", "items", "_by_name", "options", "compiled", "passed_sizes", "storage_sizes")
+    __slots__ = ("program_id", "items", "_by_name", "_qualifiers", "options", "compiled", "passed_sizes",
+                 "storage_sizes")
 
     def __init__(self, program_id, items):
         self.program_id = program_id
         self.items = tuple(items)
         self._by_name = None
+        self._qualifiers = {}
         # Set by the loader from the generated C: the program's DisplayOptions
         # (None: the defaults), its (date, time) of compilation, and
         # (symbol, offset, name) -> the field that holds the size an ANY
@@ -66,11 +68,20 @@ class ProgramMap:
         if not found:
             raise GlimberError("%s: no data item %s in program %s" % (command, asked, self.program_id))
         if len(found) > 1:
-            rivals = self.named(name)
             raise GlimberError("%s: %s is ambiguous in program %s: %s" % (
                 command, asked, self.program_id, ", ".join(
-                    label(item, shortest_qualifiers(item, rivals)) for item in found)))
+                    label(item, self.qualifiers_shown(item)) for item in found)))
         return found[0]
+
+    def qualifiers_shown(self, item):
+        """shortest_qualifiers of `item` among the items of its name, worked out
+        once per map since every stop names the same items the same way."""
+        key = id(item)
+        found = self._qualifiers.get(key)
+        if found is None or found[0] is not item:
+            found = (item, shortest_qualifiers(item, self.named(item.name)))
+            self._qualifiers[key] = found
+        return found[1]
 
     def names(self):
         """Every data name of the program, once each, in map order."""
@@ -85,16 +96,100 @@ def qualifies(wanted, qualifiers):
 
 def shortest_qualifiers(item, rivals):
     """The fewest of item's qualifiers that no other rival has in that order,
-    outer ones (the record) preferred; all of them when none tells it apart."""
-    others = [r for r in rivals if r is not item]
+    outer ones (the record) preferred; all of them when none tells it apart.
+
+    Of the subsets of one size, the first in the order of
+    itertools.combinations over the qualifiers outer first wins. They are
+    searched depth first in that order, the outermost pick first, each rival
+    followed by where the picks so far fit at the latest in its qualifiers;
+    a branch ends as soon as some rival can no longer be told apart by what
+    is left to pick, so deep qualification costs no more than shallow."""
+    others = {tuple(r.qualifiers) for r in rivals if r is not item}
     if not others:
         return ()
     quals = tuple(item.qualifiers)
-    # Outer first: with A.G.X and B.G.X, "X OF A" says more than "X OF G".
-    outer_first = list(reversed(range(len(quals))))
-    for length in range(1, len(quals) + 1):
-        for picked in itertools.combinations(outer_first, length):
-            wanted = tuple(quals[i] for i in sorted(picked))
-            if not any(qualifies(wanted, r.qualifiers) for r in others):
-                return wanted
+    n = len(quals)
+    others = list(others)
+    # One qualifier no rival has at all: no subset before it tells them apart.
+    sets = [frozenset(other) for other in others]
+    for name in reversed(quals):
+        if not any(name in names for names in sets):
+            return (name,)
+    # reach[r][i]: where the inner i qualifiers end at the earliest in rival r
+    # (len + 1 when they do not fit in it at all).
+    reach = []
+    for other in others:
+        ends = [0]
+        at = 0
+        size = len(other)
+        for name in quals:
+            while at < size and other[at] != name:
+                at += 1
+            if at >= size:
+                ends.extend([size + 1] * (n + 1 - len(ends)))
+                break
+            at += 1
+            ends.append(at)
+        if ends[n] <= size:
+            return quals     # every subset is this rival's too
+        reach.append(ends)
+    # where[r][name]: the positions of `name` in rival r, in order.
+    where = []
+    for other in others:
+        positions = {}
+        for at, name in enumerate(other):
+            positions.setdefault(name, []).append(at)
+        where.append(positions)
+    failed = set()
+
+    def last_one(index, states):
+        # One pick left: the outermost that no rival still in the race has
+        # before where the picks so far fit in it.
+        for at in range(index, -1, -1):
+            name = quals[at]
+            for r, state in enumerate(states):
+                if state is not None:
+                    positions = where[r].get(name)
+                    if positions is not None and positions[0] < state:
+                        break
+            else:
+                return (name,)
+        return None
+
+    def search(index, left, states):
+        # `index`: the next qualifier that may be picked and all inner to it;
+        # states[r]: the picks so far fit in rival r from there on, None once they do not.
+        if left == 1:
+            return last_one(index, states)
+        key = (index, left, states)
+        if key in failed:
+            return None
+        for at in range(index, left - 2, -1):
+            name = quals[at]
+            moved = []
+            for r, state in enumerate(states):
+                if state is not None:
+                    positions = where[r].get(name)
+                    state = None
+                    if positions is not None:
+                        cut = bisect.bisect_left(positions, states[r])
+                        if cut:
+                            state = positions[cut - 1]
+                            # What may still be picked fits in the rival
+                            # before this: no pick can tell them apart.
+                            if reach[r][at] <= state:
+                                break
+                moved.append(state)
+            else:
+                found = search(at - 1, left - 1, tuple(moved))
+                if found is not None:
+                    return found + (name,)
+        failed.add(key)
+        return None
+
+    start = tuple(len(other) for other in others)
+    for length in range(2, n + 1):
+        found = search(n - 1, length, start)
+        if found is not None:
+            return found    # inner first, as the qualifiers are
     return quals

@@ -24,6 +24,11 @@ def record_storage(source, facts, params):
 
     linkage = []
     unnamed = []
+    # With SAME RECORD AREA, cobc gives the files one area, named after one of them.
+    same_area = {}
+    for group in getattr(source, "same_record_areas", ()):
+        for name in group:
+            same_area.setdefault(name, []).extend(group)
     for record in source.records:
         section = record.section
         ref = None
@@ -34,12 +39,8 @@ def record_storage(source, facts, params):
         elif section == "file":
             # All records of a file share its record area; an EXTERNAL
             # file's area is found at run time, through a pointer.
-            area = (record.fd_name or "") + " RECORD"
-            if area in facts.arrays:
-                ref = StorageRef(facts.arrays[area][0], False)
-            elif area in facts.pointers:
-                ref = StorageRef(facts.pointers[area][0], True)
-            elif record.name is not None:
+            ref = _file_area(record.fd_name, facts, same_area)
+            if ref is None and record.name is not None:
                 symbol = take(facts.arrays, record.name)
                 ref = StorageRef(symbol, False) if symbol else None
         elif record.name is None:
@@ -49,7 +50,9 @@ def record_storage(source, facts, params):
             if pointer is not None:
                 ref = StorageRef(pointer, True)
             elif section == "linkage":
-                linkage.append(record)
+                # A REDEFINES of a parameter is no parameter: it shares one.
+                if record.redefines is None:
+                    linkage.append(record)
             else:
                 symbol = take(facts.arrays, record.name)
                 ref = StorageRef(symbol, False) if symbol else None
@@ -68,19 +71,35 @@ def record_storage(source, facts, params):
     return storage
 
 
+def _file_area(fd_name, facts, same_area):
+    """The record area of file `fd_name`, or of a file it shares its area with."""
+    for name in [fd_name or ""] + same_area.get(fd_name, []):
+        area = name + " RECORD"
+        if area in facts.arrays:
+            return StorageRef(facts.arrays[area][0], False)
+        if area in facts.pointers:
+            return StorageRef(facts.pointers[area][0], True)
+    return None
+
+
 def _linkage_parameters(records, facts, params, storage, by_name):
     """USING parameters are named after cobc's field numbers, in source order;
     fields of a record that the code addresses through one tell which."""
     free = [n for n in params]
+    fields = _fields_by_name(facts)
     pending = []
     for record in records:
         names = {record.name} | {e.name for e in walk(record) if e.name}
         symbol = None
-        for size, field_symbol, _offset, _attr, name in facts.fields.values():
-            if name in names and field_symbol and field_symbol.startswith("b_") \
-                    and int(field_symbol[2:]) in free:
-                symbol = field_symbol
-                break
+        # The first field, in the generated order, of one of its names.
+        best = None
+        for name in names:
+            for order, field_symbol in fields.get(name, ()):
+                if best is not None and order >= best:
+                    break
+                if field_symbol and field_symbol.startswith("b_") and int(field_symbol[2:]) in free:
+                    best, symbol = order, field_symbol
+                    break
         if symbol is None:
             pending.append(record)
             continue
@@ -113,12 +132,21 @@ def _unnamed_records(records, facts, storage):
             storage[id(record)] = StorageRef(symbol, indirect)
         return
     kinds = {symbol: indirect for _number, symbol, indirect in numbered}
+    fields = _fields_by_name(facts)
     for record in records:
         names = {e.name for e in walk(record) if e.name}
-        for _size, symbol, _offset, _attr, name in facts.fields.values():
-            if name in names and symbol in kinds:
-                storage[id(record)] = StorageRef(symbol, kinds[symbol])
-                break
+        found = min(((order, symbol) for name in names for order, symbol in fields.get(name, ())
+                     if symbol in kinds), default=None)
+        if found:
+            storage[id(record)] = StorageRef(found[1], kinds[found[1]])
+
+
+def _fields_by_name(facts):
+    """name -> [(order, symbol)] of the generated fields, in their order."""
+    fields = {}
+    for order, field in enumerate(facts.fields.values()):
+        fields.setdefault(field[4], []).append((order, field[1]))
+    return fields
 
 
 def walk(entry):

@@ -3,7 +3,6 @@
 that are no data item."""
 
 from glimber_gdb import item_names, item_values
-from glimber_gdb.program_map import shortest_qualifiers
 
 
 def item_line(label, value, old=None):
@@ -24,7 +23,7 @@ def named_items(program_map, names):
             others.append(name)
             continue
         for item in items:
-            found.append((item, shortest_qualifiers(item, items) if len(items) > 1 else ()))
+            found.append((item, program_map.qualifiers_shown(item) if len(items) > 1 else ()))
     return found, others
 
 

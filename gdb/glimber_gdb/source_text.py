@@ -7,6 +7,7 @@ files. Only the lines that can hold data entries or program boundaries are
 read.
 """
 
+import io
 import re
 
 _TOKEN = re.compile(r"""
@@ -28,13 +29,23 @@ _RESTART = re.compile(r"PROGRAM-ID|FUNCTION-ID|IDENTIFICATION|\bID\s+DIVISION", 
 _SEPARATORS = ".,;"
 _PERIOD = re.compile(r"\.(?:\s|$)")
 _QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
+# Lines longer than this are read token by token, not split all at once.
+LONG_LINE = 1 << 16
+# No data entry nor any sentence the map needs is longer; a source with a
+# longer one (say, a file of NUL bytes) gets no map rather than gigabytes.
+MAX_SENTENCE_TOKENS = 100000
+
+
+class SourceTooLarge(ValueError):
+    """A sentence of the source is longer than any the map can need."""
 
 
 def data_lines(text):
     """The lines of a preprocessed source that can matter to the data map."""
     in_procedure = False
     in_header = False     # the PROCEDURE DIVISION header sentence goes on
-    for line in text.split("\n"):
+    for line in io.StringIO(text):
+        line = line[:-1] if line.endswith("\n") else line
         if line.startswith("#"):
             continue
         bare = _QUOTED.sub(" ", line) if "'" in line or '"' in line else line
@@ -53,13 +64,16 @@ def data_lines(text):
 
 
 def tokens(text):
-    """The tokens of a preprocessed source: (kind, text) pairs, kind one of
-    'lit' (text is the literal as written), 'period', 'word'."""
+    """The tokens of a preprocessed source, one line at a time: (kind, text)
+    pairs, kind one of 'lit' (text is the literal as written), 'period', 'word'."""
     out = []
     append = out.append
     for line in data_lines(text):
-        if "'" in line or '"' in line or "&" in line:
-            _line_tokens(line, append)
+        if "'" in line or '"' in line or "&" in line or len(line) >= LONG_LINE:
+            if out:
+                yield from out
+                out.clear()
+            yield from _line_tokens(line)
             continue
         for word in line.split():
             end = len(word)
@@ -69,31 +83,38 @@ def tokens(text):
                 append(("word", word[:end]))
             if "." in word[end:]:
                 append(("period", "."))
-    return out
+        if len(out) > 4096:
+            yield from out
+            out.clear()
+    yield from out
 
 
-def _line_tokens(line, append):
+def _line_tokens(line):
     for match in _TOKEN.finditer(line):
         kind = match.lastgroup
         if kind in ("lit", "open"):
-            append(("lit", match.group()))
+            yield ("lit", match.group())
         elif kind == "period":
-            append(("period", "."))
+            yield ("period", ".")
         elif kind == "word":
-            append(("word", match.group()))
+            yield ("word", match.group())
         elif kind == "other" and match.group() == "&":
-            append(("word", "&"))
+            yield ("word", "&")
 
 
 def sentences(toks):
+    """The sentences of `toks`; SourceTooLarge for one of more than
+    MAX_SENTENCE_TOKENS tokens."""
     sentence = []
-    for kind, text in toks:
-        if kind == "period":
+    for token in toks:
+        if token[0] == "period":
             if sentence:
                 yield sentence
             sentence = []
         else:
-            sentence.append((kind, text))
+            sentence.append(token)
+            if len(sentence) > MAX_SENTENCE_TOKENS:
+                raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
     if sentence:
         yield sentence
 

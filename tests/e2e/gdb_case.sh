@@ -27,6 +27,9 @@ gdb -batch -nx -ex 'python print("python-ok")' 2>/dev/null | grep -q python-ok |
 
 gdb=$(command -v gdb)
 rm -rf "$work"
+# Maps kept on disk go to the work folder, not the home of whoever runs the tests.
+XDG_CACHE_HOME=$work/cache
+export XDG_CACHE_HOME
 mkdir -p "$work"
 if [ "$tool" = - ]; then
     run_gdb() { env -u GLIMBER_RW PATH=/nonexistent "$gdb" "$@"; }

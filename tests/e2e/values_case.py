@@ -175,7 +175,9 @@ def main():
             line = line.rstrip("\n")
             if line and not line.startswith("#"):
                 args += ["-ex", line.replace("@SOURCE@", source)]
-    session = run(args + [program], cwd=work, env=dict(os.environ, GLIMBER_RW=tool)).stdout
+    # Maps kept on disk go to the work folder, not the home of whoever runs the tests.
+    session = run(args + [program], cwd=work,
+                  env=dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))).stdout
     with open(os.path.join(work, "gdb.log"), "wb") as log:
         log.write(session)
     log_text = session.decode("utf-8", "replace")

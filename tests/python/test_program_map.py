@@ -2,10 +2,12 @@
 """Tests of the program map's look-up: by name, by qualified name, and the
 qualification that tells duplicate names apart."""
 
+import itertools
+import random
 import unittest
 
 from glimber_gdb import GlimberError
-from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef, shortest_qualifiers
+from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef, qualifies, shortest_qualifiers
 
 
 def item(name, qualifiers=(), dimensions=(), offset=0, size=1):
@@ -33,6 +35,33 @@ class ShortestQualifiersTest(unittest.TestCase):
             with self.subTest(why):
                 self.assertEqual(shortest_qualifiers(target, rivals), expected)
 
+    def test_the_same_as_trying_every_subset(self):
+        # Trees of few names, so that rivals share many qualifiers, in
+        # every order: the search must pick exactly what trying each subset
+        # of each size, in combinations order, picks.
+        rng = random.Random(1985)
+        for _ in range(3000):
+            names = "ABCD"[:rng.randint(1, 4)]
+            rivals = [item("X", [rng.choice(names) for _ in range(rng.randint(0, 6))])
+                      for _ in range(rng.randint(1, 5))]
+            target = rng.choice(rivals)
+            with self.subTest(target=target.qualifiers, rivals=[r.qualifiers for r in rivals]):
+                self.assertEqual(shortest_qualifiers(target, rivals), exhaustive_qualifiers(target, rivals))
+
+
+def exhaustive_qualifiers(item, rivals):
+    """What shortest_qualifiers gave when it tried every subset of each size."""
+    others = [r for r in rivals if r is not item]
+    if not others:
+        return ()
+    quals = tuple(item.qualifiers)
+    outer_first = list(reversed(range(len(quals))))
+    for length in range(1, len(quals) + 1):
+        for picked in itertools.combinations(outer_first, length):
+            wanted = tuple(quals[i] for i in sorted(picked))
+            if not any(qualifies(wanted, r.qualifiers) for r in others):
+                return wanted
+    return quals
 
 
 class FindTest(unittest.TestCase):

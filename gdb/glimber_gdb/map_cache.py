@@ -1,0 +1,353 @@
+# SPDX-License-Identifier: MIT
+"""Program maps kept on disk, so that the next GDB session on the same program
+starts without building its map again.
+
+One JSON file per program map under $XDG_CACHE_HOME/glimber/maps (or
+~/.cache/glimber/maps), named after a digest of what it is the map of. Each
+holds the format version, the code that built it, the program it is of and
+the stamps of the files it was built from; an entry that is unreadable,
+truncated, of another version, of another program or built by other code,
+or whose files have changed since, is ignored (and built again). JSON, never
+pickle: loading a file must run no code, and every value is checked on load.
+"""
+
+import decimal
+import hashlib
+import json
+import os
+import tempfile
+import zlib
+
+from glimber_gdb import GlimberError
+from glimber_gdb.decode import DisplayOptions
+from glimber_gdb.field_attr import FieldAttr
+from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef
+
+FORMAT = "glimber-map 2"
+# An entry longer than this is no map this code wrote.
+MAX_ENTRY_BYTES = 512 << 20
+
+_PACKAGE = os.path.dirname(os.path.abspath(__file__))
+_code = None
+
+
+class Invalid(ValueError):
+    """The entry is not a map this code wrote."""
+
+
+def cache_dir():
+    """The folder of the kept maps, or None when there is no home for it."""
+    base = os.environ.get("XDG_CACHE_HOME", "")
+    if not os.path.isabs(base):
+        home = os.path.expanduser("~")
+        if not os.path.isabs(home):
+            return None
+        base = os.path.join(home, ".cache")
+    return os.path.join(base, "glimber", "maps")
+
+
+def code_stamp():
+    """What identifies the code that builds maps: a map another version of it
+    built may lay items out otherwise."""
+    global _code
+    if _code is None:
+        digest = hashlib.sha256()
+        for name in sorted(os.listdir(_PACKAGE)):
+            if name.endswith(".py"):
+                stat = os.stat(os.path.join(_PACKAGE, name))
+                digest.update(("%s %d %d\n" % (name, stat.st_size, stat.st_mtime_ns)).encode())
+        _code = digest.hexdigest()
+    return _code
+
+
+def entry_path(key):
+    folder = cache_dir()
+    if folder is None:
+        return None
+    digest = hashlib.sha256(json.dumps(key, ensure_ascii=True).encode("ascii")).hexdigest()
+    return os.path.join(folder, digest[:40] + ".json")
+
+
+def load(key, unchanged):
+    """(stamps, ProgramMap) kept for `key` (a JSON-able list), or None.
+    `unchanged(stamps)` tells whether the files it was built from are as they were."""
+    path = entry_path(key)
+    if path is None:
+        return None
+    try:
+        with open(path, "rb") as handle:
+            size = os.fstat(handle.fileno()).st_size
+            if size > MAX_ENTRY_BYTES:
+                return None
+            data = handle.read(size + 1)
+        if len(data) != size:
+            return None
+        end = data.find(b"\n", 0, 1 << 20)
+        if end < 0:
+            return None
+        header = json.loads(data[:end].decode("utf-8", "surrogateescape"))
+        if not isinstance(header, dict) or header.get("format") != FORMAT \
+                or header.get("code") != code_stamp() or header.get("key") != key \
+                or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
+            return None
+        stamps = _stamps(header.get("stamps"))
+        if not unchanged(stamps):
+            return None
+        kept = KeptProgramMap(_text(header.get("program")), data, end + 1)
+        _set_facts(kept, header.get("program_facts"))
+        return stamps, kept
+    except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
+        return None
+
+
+def save(key, stamps, program_map):
+    """Keeps the map, written whole or not at all; failing silently, since a
+    map not kept is only built again."""
+    path = entry_path(key)
+    if path is None:
+        return
+    temporary = None
+    try:
+        # One line an item, by name (then in map order), so that a look-up
+        # reads only the lines of its name.
+        lines = sorted(((item.name.encode("utf-8", "surrogateescape"), order, item)
+                        for order, item in enumerate(program_map.items)), key=lambda line: line[:2])
+        body = b"".join(b"%s\t%d\t%s\n" % (name, order, _dumps(_item_json(item))) for name, order, item in lines)
+        header = {"format": FORMAT, "code": code_stamp(), "key": key,
+                  "stamps": [[p, list(s) if s is not None else None] for p, s in stamps],
+                  "program": program_map.program_id, "body": [len(body), zlib.crc32(body)],
+                  "program_facts": _facts_json(program_map)}
+        os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
+        handle, temporary = tempfile.mkstemp(prefix=".map-", suffix=".tmp", dir=os.path.dirname(path))
+        with os.fdopen(handle, "wb") as out:
+            out.write(_dumps(header) + b"\n")
+            out.write(body)
+        os.replace(temporary, path)
+        temporary = None
+    except (OSError, ValueError, TypeError):
+        pass
+    finally:
+        if temporary is not None:
+            try:
+                os.unlink(temporary)
+            except OSError:
+                pass
+
+
+_ENCODE = json.JSONEncoder(ensure_ascii=False, separators=(",", ":")).encode
+
+
+def _dumps(value):
+    return _ENCODE(value).encode("utf-8", "surrogateescape")
+
+
+class KeptProgramMap(ProgramMap):
+    """A ProgramMap read from disk: an item is decoded when its name is
+    looked up, so that loading costs no more for a big program than a small one."""
+
+    __slots__ = ("_data", "_start", "_all")
+
+    def __init__(self, program_id, data, start):
+        self.program_id = program_id
+        self._data = data      # the item lines from `start` on
+        self._start = start
+        self._by_name = {}
+        self._qualifiers = {}
+        self._all = None
+        self.options = None
+        self.compiled = None
+        self.passed_sizes = {}
+        self.storage_sizes = {}
+
+    @property
+    def items(self):
+        if self._all is None:
+            lines = sorted((int(order), data) for _name, order, data in self._fields())
+            self._all = tuple(_decoded(data) for _order, data in lines)
+        return self._all
+
+    def _fields(self):
+        for line in self._data[self._start:].split(b"\n"):
+            if line:
+                name, order, data = line.split(b"\t", 2)
+                yield name, order, data
+
+    def named(self, name):
+        name = name.upper()
+        found = self._by_name.get(name)
+        if found is None:
+            found = [_decoded(line) for line in self._lines(name.encode("utf-8", "surrogateescape"))]
+            self._by_name[name] = found
+        return found
+
+    def names(self):
+        # In map order: that of the first item of each name.
+        first = {}
+        for name, order, _data in self._fields():
+            first.setdefault(name, int(order))
+        return [name.decode("utf-8", "surrogateescape") for name in sorted(first, key=first.get)]
+
+    def _lines(self, wanted):
+        """The item lines of name `wanted`, found by halving the body."""
+        body = self._data
+        low, high = self._start, len(body)
+        while low < high:
+            middle = (low + high) // 2
+            start = body.rfind(b"\n", low - 1, middle) + 1
+            if body[start:body.find(b"\t", start)] < wanted:
+                end = body.find(b"\n", start)
+                low = end + 1 if end >= 0 else len(body)
+            else:
+                high = start
+        lines = []
+        while low < len(body):
+            tab = body.find(b"\t", low)
+            if tab < 0 or body[low:tab] != wanted:
+                break
+            end = body.find(b"\n", tab)
+            end = end if end >= 0 else len(body)
+            lines.append(body[body.find(b"\t", tab + 1) + 1:end])
+            low = end + 1
+        return lines
+
+
+def _decoded(data):
+    try:
+        return _item(json.loads(data))
+    except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
+        raise GlimberError("glimber: the map kept in %s is damaged; remove it" % cache_dir()) from None
+
+
+# Items as JSON lists, in DataItem's field order; an OCCURS DEPENDING ON
+# object inline, as the item it is.
+
+def _item_json(item):
+    attr = item.attr
+    return [item.name, list(item.qualifiers), item.level, item.section,
+            [item.storage.symbol, item.storage.indirect], item.offset, item.size,
+            [attr.type, attr.digits, attr.scale, attr.flags,
+             None if attr.pic is None else [list(run) for run in attr.pic]],
+            [list(d) for d in item.dimensions],
+            None if item.condition is None else [[_value_json(low), _value_json(high)]
+                                                 for low, high in item.condition],
+            [None if d is None else _item_json(d) for d in item.depending],
+            None if item.size_depending is None else
+            [_item_json(item.size_depending[0])] + list(item.size_depending[1:]),
+            [[_value_json(low), _value_json(high)] for low, high in item.condition_false]]
+
+
+def _value_json(value):
+    if isinstance(value, decimal.Decimal):
+        return ["n", str(value)]
+    return ["b", bytes(value).hex()]
+
+
+def _item(data):
+    _check(isinstance(data, list) and len(data) == 13)
+    (name, qualifiers, level, section, storage, offset, size, attr,
+     dimensions, condition, depending, size_depending, condition_false) = data
+    _check(isinstance(condition_false, list))
+    _check(isinstance(qualifiers, list) and isinstance(storage, list) and len(storage) == 2
+           and isinstance(attr, list) and len(attr) == 5 and isinstance(dimensions, list)
+           and isinstance(depending, list) and isinstance(storage[1], bool))
+    pic = attr[4]
+    if pic is not None:
+        _check(isinstance(pic, list))
+        pic = tuple((_text(s), _count(c)) for s, c in pic)
+    dims = []
+    for dimension in dimensions:
+        _check(isinstance(dimension, list) and len(dimension) == 2)
+        dims.append((_count(dimension[0]), _count(dimension[1])))
+    if condition is not None:
+        _check(isinstance(condition, list))
+        condition = tuple((_value(low), _value(high)) for low, high in condition)
+    if size_depending is not None:
+        _check(isinstance(size_depending, list) and len(size_depending) == 4)
+        size_depending = (_item(size_depending[0]),) + tuple(_count(n) for n in size_depending[1:])
+    return DataItem(
+        _text(name), tuple(_text(q) for q in qualifiers), _count(level), _text(section),
+        StorageRef(_text(storage[0]), storage[1]), _count(offset), _count(size),
+        FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
+        tuple(dims), condition, tuple(None if d is None else _item(d) for d in depending),
+        size_depending, tuple((_value(low), _value(high)) for low, high in condition_false))
+
+
+# What the loader sets on a map beside its items: the program's DISPLAY
+# options, when it was compiled, the fields that hold what ANY LENGTH items
+# were passed, and the sizes of its record storage.
+
+def _facts_json(program_map):
+    options = program_map.options
+    return {"options": None if options is None else list(options),
+            "compiled": None if program_map.compiled is None else list(program_map.compiled),
+            "passed_sizes": [[symbol, offset, name, field]
+                             for (symbol, offset, name), field in sorted(program_map.passed_sizes.items())],
+            "storage_sizes": sorted([symbol, size] for symbol, size in program_map.storage_sizes.items())}
+
+
+def _set_facts(program_map, data):
+    _check(isinstance(data, dict))
+    options = data.get("options")
+    if options is not None:
+        _check(isinstance(options, list) and len(options) == 3 and isinstance(options[0], bool)
+               and isinstance(options[1], bool))
+        program_map.options = DisplayOptions(options[0], options[1], _text(options[2]))
+    compiled = data.get("compiled")
+    if compiled is not None:
+        _check(isinstance(compiled, list) and len(compiled) == 2)
+        program_map.compiled = (_count(compiled[0]), _count(compiled[1]))
+    passed = data.get("passed_sizes")
+    _check(isinstance(passed, list))
+    for entry in passed:
+        _check(isinstance(entry, list) and len(entry) == 4)
+        symbol = None if entry[0] is None else _text(entry[0])
+        program_map.passed_sizes[(symbol, _count(entry[1]), _text(entry[2]))] = _text(entry[3])
+    sizes = data.get("storage_sizes")
+    _check(isinstance(sizes, list))
+    for entry in sizes:
+        _check(isinstance(entry, list) and len(entry) == 2)
+        program_map.storage_sizes[_text(entry[0])] = _count(entry[1])
+
+
+def _stamps(data):
+    _check(isinstance(data, list) and data)
+    stamps = []
+    for entry in data:
+        _check(isinstance(entry, list) and len(entry) == 2)
+        path, stamp = entry
+        if stamp is not None:
+            _check(isinstance(stamp, list))
+            stamp = tuple(_integer(n) for n in stamp)
+        stamps.append((_text(path), stamp))
+    return stamps
+
+
+def _value(data):
+    _check(isinstance(data, list) and len(data) == 2)
+    kind, text = data
+    if kind == "n":
+        number = decimal.Decimal(_text(text))
+        _check(number.is_finite())
+        return number
+    _check(kind == "b")
+    return bytes.fromhex(_text(text))
+
+
+def _text(value):
+    _check(isinstance(value, str))
+    return value
+
+
+def _integer(value):
+    _check(isinstance(value, int) and not isinstance(value, bool))
+    return value
+
+
+def _count(value):
+    _check(_integer(value) >= 0)
+    return value
+
+
+def _check(condition):
+    if not condition:
+        raise Invalid("not a map this code wrote")
