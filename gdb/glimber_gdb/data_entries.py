@@ -236,6 +236,20 @@ def parse_programs(text):
     return programs
 
 
+def _same_record_areas(words):
+    """The file names of each SAME RECORD AREA clause of an I-O-CONTROL sentence
+    (SAME AREA and SAME SORT AREA share no record area)."""
+    groups = []
+    starts = [i for i, word in enumerate(words) if word == "SAME"] + [len(words)]
+    for start, end in zip(starts, starts[1:]):
+        clause = [w for w in words[start + 1:end] if w not in ("FOR", "AREA")]
+        if clause and clause[0] == "RECORD":
+            names = tuple(w.upper() for w in clause[1:] if w not in (",", ";"))
+            if len(names) > 1:
+                groups.append(names)
+    return groups
+
+
 def _currency_symbol(sentence, words):
     """The PICTURE symbol a CURRENCY SIGN clause of the sentence sets, or None:
     the sign itself, or the one given [WITH] PICTURE SYMBOL."""
