@@ -3,7 +3,8 @@
 
 import gdb
 
-from glimber_gdb import commands, frame_report, settings
+from glimber_gdb import commands, frame_report, output_options, settings
+from glimber_gdb import stops
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -20,9 +21,10 @@ def register(script_dir):
         enabled = getattr(previous, "enabled", previous.connected)
         range_ = getattr(previous, "range", settings.DEFAULT_RANGE)
     settings.register()
+    output_options.register()
     auto_display = AutoDisplay()
     commands.GlimberCommand(auto_display)
-    commands.GlimberAutoCommand()
+    commands.GlimberAutoCommand(auto_display)
     commands.GlimberPrintCommand()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
@@ -33,9 +35,12 @@ def register(script_dir):
 def _carry_over(previous, auto_display, enabled, range_):
     if previous.connected:
         gdb.events.stop.disconnect(previous.on_stop)
+        if hasattr(previous, "on_exited"):
+            gdb.events.exited.disconnect(previous.on_exited)
         previous.connected = False
     settings.auto.value = bool(enabled)
     settings.range_.value = range_
     auto_display.cobol_stops = getattr(previous, "cobol_stops", 0)
     auto_display.shown_at = getattr(previous, "shown_at", None)
     auto_display.shown = getattr(previous, "shown", {})
+    auto_display.shown_run = getattr(previous, "shown_run", stops.current_run())

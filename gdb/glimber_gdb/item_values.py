@@ -2,7 +2,7 @@
 """An item's value text: its storage read through a reader (the inferior's
 memory, in GDB), OCCURS DEPENDING ON counts followed, and decoded."""
 
-from glimber_gdb import decode, item_names
+from glimber_gdb import decode, item_names, quoting
 
 NOT_ADDRESSABLE = "<not addressable>"
 UNREADABLE = "<unreadable>"
@@ -45,22 +45,47 @@ def with_current_counts(reader, item):
     return item
 
 
-def value_text(data, item):
-    """What one occurrence of `item` holding `data` shows as."""
+def limits(reader):
+    """(most characters a value shows, 0 for no bound; whether text shows
+    UTF-8), as the reader was set up for the command."""
+    return getattr(reader, "max_chars", 0) or 0, bool(getattr(reader, "utf8", False))
+
+
+def read_size(item, max_chars=0, utf8=False):
+    """The bytes of one occurrence that its shown text needs: all of a
+    number, as much of a text as the bound can show."""
+    if max_chars and item.condition is None and decode.is_quoted(item.attr):
+        return min(item.size, quoting.bytes_needed(max_chars, utf8))
+    return item.size
+
+
+def value_text(data, item, total=None, max_chars=0, utf8=False):
+    """What one occurrence of `item` holding `data` (its first bytes, of
+    `total`) shows as."""
     if item.condition is not None:
         return "true" if decode.condition_holds(data, item.attr, item.condition) else "false"
+    if decode.is_quoted(item.attr):
+        return quoting.quoted(data, item.size if total is None else total, max_chars, utf8)
     return decode.field_text(data, item.attr)
 
 
 def shown_value(reader, item, subscripts=()):
     """The value part of the line: one value, or the occurrences of the table
     left once `subscripts` (1-based, already checked) fix the outer ones."""
+    max_chars, utf8 = limits(reader)
+    size = read_size(item, max_chars, utf8)
     try:
         base = reader.base(item.storage)
         offsets, total = item_names.occurrences(item, subscripts)
         if len(subscripts) == len(item.dimensions):
-            return value_text(reader.read(base + offsets[0], item.size), item)
-        texts = [value_text(data, item) for data in _read_each(reader, base, offsets, item.size)]
+            return value_text(reader.read(base + offsets[0], size), item, item.size, max_chars, utf8)
+        texts, used = [], 0
+        for data in _read_each(reader, base, offsets, size):
+            text = value_text(data, item, item.size, max_chars, utf8)
+            if texts and max_chars and used + len(text) > max_chars:
+                break
+            texts.append(text)
+            used += len(text) + 2
         if total > len(texts):
             texts.append("... (%d in all)" % total)
         return ", ".join(texts)

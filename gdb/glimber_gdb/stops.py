@@ -5,7 +5,7 @@ the previous stop on a COBOL line."""
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, printable, settings
+from glimber_gdb import GlimberError, frames, position, printable, settings, tool
 from glimber_gdb.frame_report import frame_report
 from glimber_gdb.guard import internal_error
 
@@ -23,6 +23,11 @@ class AutoDisplay:
         self.cobol_stops = 0
         self.shown_at = None
         self.shown = {}
+        # The run the values shown belong to: (inferior number, process id).
+        self.shown_run = None
+        # Set when the tool did not answer at a stop; no stop asks it again
+        # until the user does.
+        self.tool_stalled = False
 
     @property
     def enabled(self):
@@ -35,22 +40,35 @@ class AutoDisplay:
     def connect(self):
         if not self.connected:
             gdb.events.stop.connect(self.on_stop)
+            gdb.events.exited.connect(self.on_exited)
             self.connected = True
 
     def disconnect(self):
         if self.connected:
             gdb.events.stop.disconnect(self.on_stop)
+            gdb.events.exited.disconnect(self.on_exited)
             self.connected = False
+
+    def on_exited(self, event):
+        self.shown_at, self.shown, self.shown_run = None, {}, None
 
     def remember(self, seen):
         """Values shown at this stop, by glimber-auto or glimber."""
-        if self.shown_at != self.cobol_stops:
-            self.shown_at, self.shown = self.cobol_stops, {}
+        run = current_run()
+        if self.shown_at != self.cobol_stops or self.shown_run != run:
+            self.shown_at, self.shown, self.shown_run = self.cobol_stops, {}, run
         self.shown.update(seen)
 
     def previous(self):
-        """The values shown at the stop before this one, if it was on a COBOL line."""
-        return self.shown if self.shown_at == self.cobol_stops - 1 else {}
+        """The values shown at the stop before this one, if it was on a COBOL
+        line of the same run of the same inferior."""
+        if self.shown_at == self.cobol_stops - 1 and self.shown_run == current_run():
+            return self.shown
+        return {}
+
+    def ask_again(self):
+        """The user asked for the tool: stops may ask it again."""
+        self.tool_stalled = False
 
     def on_stop(self, event):
         # An exception here would reach gdb as a traceback at every stop, and
@@ -58,17 +76,25 @@ class AutoDisplay:
         # it stays silent whatever happens.
         try:
             frame, sal = frames.selected()
-            # In libcob, the C library or generated C: nothing of the program to show.
-            if sal.symtab is None or not frames.in_cobol(frame, sal):
+            # In libcob or the C library, or in generated C outside any
+            # statement: nothing of the program to show.
+            if sal.symtab is None:
+                return
+            if not frames.in_cobol(frame, sal) and position.statement_sal(frame) is None:
                 return
             self.cobol_stops += 1
         except (Exception, KeyboardInterrupt):
             return
-        if not self.enabled:
+        if not self.enabled or self.tool_stalled:
             return
         try:
             lines, seen, message = frame_report(frame, sal, self.range, self.previous())
         except frames.NotCobol:
+            return
+        except tool.ToolTimeout as error:
+            self.tool_stalled = True
+            gdb.write(printable('%s; glimber-auto asks it no more at stops: "glimber" or '
+                                '"glimber-auto on" asks again\n' % error))
             return
         except KeyboardInterrupt:
             gdb.write("glimber: interrupted\n")
@@ -80,6 +106,14 @@ class AutoDisplay:
             return
         self.remember(seen)
         write_lines(lines + ([message] if message else []))
+
+
+def current_run():
+    try:
+        inferior = gdb.selected_inferior()
+        return inferior.num, inferior.pid
+    except (gdb.error, RuntimeError):
+        return None
 
 
 def write_lines(lines):
