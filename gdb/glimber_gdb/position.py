@@ -15,7 +15,7 @@ from collections import namedtuple
 
 import gdb
 
-from glimber_gdb import frames, source_path, source_window
+from glimber_gdb import GlimberError, frames, source_path, source_window
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
 # statement; note: the line saying where that is when it is not simply the
@@ -104,7 +104,14 @@ def own_frame(frame, sal, command):
         statement = statement_sal(frame)
         if statement is not None:
             return Position(frame, source_path.fullname(statement.symtab), statement.line, None)
-        return Position(frame, source_path.fullname(function.symtab), 0, None)
+        # Before its first statement a program's body is still its own; an
+        # entry wrapper, or main, has no data map and stands for the frames up.
+        own = Position(frame, source_path.fullname(function.symtab), 0, None)
+        try:
+            program_map(own)
+            return own
+        except GlimberError:
+            pass
     return locate(frame, sal, command)
 
 

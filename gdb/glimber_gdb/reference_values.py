@@ -76,10 +76,10 @@ def value_line_parts(reader, program_map, reference, command="glimber-print"):
         item, subscripts, refmod, text = resolve(reader, program_map, reference, command)
     except OutOfRange as out:
         shown = out.args[0]
-        if plain and shown.startswith(written + " = "):
+        if shown.startswith(written + " = "):
             return written, shown[len(written) + 3:]
         return written, shown
-    label = text if plain else "%s = %s" % (written, text)
+    label = text if plain or text == written else "%s = %s" % (written, text)
     if refmod is None:
         return label, item_values.shown_value(reader, item, subscripts)
     return label, _refmod_value(reader, item, subscripts, refmod)
@@ -87,7 +87,6 @@ def value_line_parts(reader, program_map, reference, command="glimber-print"):
 
 def _refmod_value(reader, item, subscripts, refmod):
     start, length = refmod
-    max_chars, utf8 = item_values.limits(reader)
     part = item._replace(offset=item.offset + start - 1, size=length, attr=ALPHANUMERIC_ATTR,
                          dimensions=item.dimensions, condition=None)
     return item_values.shown_value(reader, part, subscripts)

@@ -1,0 +1,67 @@
+# Where glimber looks: subscripts as they are now (WS-I = 3, AMT-IDX = 7 at
+# line 21), the caller of a CALL after up and after finish (a line of its
+# generated C), a frame in libcob, an out-of-range subscript (WS-I = 60 at
+# line 36), values bounded by max-chars, UTF-8 text, and a second run.
+python gdb.Breakpoint("where_main.cbl:21").silent = True
+python gdb.Breakpoint("where_main.cbl:36").silent = True
+python gdb.Breakpoint("where_sub.cbl:9").silent = True
+run > program.out
+echo <<<\n
+glimber 1
+glimber-print WS-AMT(WS-I)
+glimber-print ws-amt (ws-i + 1)
+glimber-print WS-AMT(WS-I - 1)
+glimber-print WS-AMT(AMT-IDX)
+glimber-print WS-AMT(2)
+glimber-print WS-NAME(WS-I:4)
+glimber-print WS-NAME(1:3)
+glimber-print WS-NAME(WS-I:)
+glimber-print WS-NAME
+glimber-print WS-AMT(WS-NAME)
+glimber-print WS-AMT(NO-SUCH)
+glimber-print WS-NAME(0:2)
+glimber-print WS-NAME(12:2)
+glimber-print WS-UTF
+glimber-print WS-BIG(1:20)
+set glimber max-chars 20
+glimber-print WS-BIG
+glimber-print WS-NAME
+glimber-print WS-BIG-PART
+glimber-print WS-AMT
+show glimber max-chars
+set glimber max-chars 200
+set host-charset ASCII
+glimber-print WS-UTF
+set host-charset auto
+echo >>>\n
+continue
+echo <<<\n
+glimber 0
+python gdb.selected_frame().older().select()
+glimber 0
+python gdb.selected_frame().older().select()
+glimber 0
+glimber-print WS-I
+python gdb.newest_frame().select()
+echo >>>\n
+finish
+finish
+echo <<<\n
+glimber 0
+python in_libcob = gdb.Breakpoint("cob_display", internal=True); in_libcob.silent = True
+continue
+glimber 0
+glimber-print WS-I
+python in_libcob.delete()
+continue
+glimber 0
+glimber-print WS-AMT(WS-I)
+glimber-print WS-NAME(WS-I:1)
+echo >>>\n
+# The second run's first stop: nothing marked (was OLD) from the first run.
+glimber-auto on 0
+python gdb.execute("continue", to_string=True)
+echo <<<\n
+python print("\n".join(l for l in gdb.execute("run > program2.out", to_string=True).splitlines() if " = " in l or ": " in l))
+echo >>>\n
+kill
