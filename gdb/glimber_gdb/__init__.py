@@ -10,10 +10,15 @@ From the source to a value shown:
   field_attr, decode: libcob's field attributes, and bytes as DISPLAY prints them;
   item_names, item_values, report: how items are written, their values, the
     lines the commands print;
+  references, reference_values: references with data-name subscripts and
+    reference modification, and what they point at now;
+  quoting: text values in quotes, bounded, UTF-8 where the terminal is;
+  source_window: the program text of the source lines around a line;
   tool: running glimber-rw for the names near a line.
 
 Only these modules import gdb, and run inside GDB alone: commands, extension,
-frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+frame_report, frames, guard, inferior_reader, output_options, position,
+settings, source_path, stops.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 
