@@ -14,6 +14,7 @@ From the source to a value shown:
     reference modification, and what they point at now;
   quoting: text values in quotes, bounded, UTF-8 where the terminal is;
   source_window: the program text of the source lines around a line;
+  defined_names: the names a unit defines, for what "other names" lists;
   tool: running glimber-rw for the names near a line.
 
 Only these modules import gdb, and run inside GDB alone: commands, extension,

@@ -6,7 +6,8 @@ there, with what it points at now."""
 
 import os
 
-from glimber_gdb import GlimberError, position, reference_values, references, report, source_window, tool
+from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, report,
+                         source_window, tool)
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
 
@@ -15,8 +16,8 @@ NO_NAMES = "glimber: no data names near this line"
 # The folder of glimber.py, where an installed glimber-rw is looked for.
 script_dir = None
 
-# The tool counts lines with content a little differently from a plain scan;
-# the references are looked for a few lines further, which can only add some.
+# A line with program text is a line with content for the tool too, so the
+# window read here holds at least the lines the tool looked at.
 _WINDOW_SLACK = 0
 
 
@@ -44,26 +45,46 @@ def frame_report(frame, sal, range_, previous=None):
         program_map = position.program_map(where)
     except GlimberError as error:
         return heading + [" ".join(names)], {}, str(error)
+    texts = _program_texts(where)
+    names = _real_names(names, program_map, where, texts, range_)
     reader = configure(Reader(where.frame))
     lines, seen = report.names_report(reader, program_map, names, previous)
-    extra = _reference_lines(reader, program_map, where, range_, set(names), previous, seen)
+    extra = _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)
     if extra:
         at = len(lines) - 1 if lines and lines[-1].startswith("other names: ") else len(lines)
         lines[at:at] = extra
     return heading + lines, seen, None
 
 
-def _reference_lines(reader, program_map, where, range_, names, previous, seen):
-    """The lines of the references with subscripts or positions in the source
-    window whose item is among `names`."""
+def _program_texts(where):
+    """The program text of each line of the frame's source, or None."""
     try:
         stat = os.stat(where.path)
         lines = source_window.read_lines(where.path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
     except (OSError, ValueError):
+        return None
+    return source_window.program_text(lines, position.free_form(where))
+
+
+def _real_names(names, program_map, where, texts, range_):
+    """The tool's names less those only in a fixed-form line's sequence or
+    identification area, and less the words no program of the unit defines."""
+    if texts is not None:
+        window = [text for _, text in source_window.window(texts, where.line, range_, _WINDOW_SLACK)]
+        names = defined_names.in_program_text(names, window)
+    defined = position.defined_names(where)
+    if defined is None:
+        return names
+    return [name for name in names if program_map.named(name) or name.upper() in defined]
+
+
+def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen):
+    """The lines of the references with subscripts or positions in the source
+    window whose item is among `names`."""
+    if texts is None:
         return []
-    texts = source_window.program_text(lines, position.free_form(where))
     found = []
-    for _, text in source_window.window(texts, where.line, range_, _WINDOW_SLACK):
+    for _, text in source_window.window(texts, where.line, range_):
         for reference in references.in_text(text, lambda name: bool(program_map.named(name))):
             if reference.name in names and reference not in found:
                 found.append(reference)

@@ -16,6 +16,7 @@ from collections import namedtuple
 import gdb
 
 from glimber_gdb import GlimberError, frames, source_path, source_window
+from glimber_gdb import defined_names as defined_names_module
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
 # statement; note: the line saying where that is when it is not simply the
@@ -139,3 +140,31 @@ def free_form(where):
         return _forms[key]
     except OSError:
         return False
+
+
+_defined = {}
+
+
+def defined_names(where):
+    """The names the unit of the Position's frame defines (see defined_names),
+    or None when its generated files cannot be read."""
+    function = where.frame.function()
+    if function is None or function.symtab is None:
+        return None
+    c_path = source_path.fullname(function.symtab)
+    i_path = os.path.splitext(c_path)[0] + ".i"
+    try:
+        key = tuple((p, st.st_size, st.st_mtime_ns, st.st_ino)
+                    for p, st in ((p, os.stat(p)) for p in (c_path, i_path)))
+        if key not in _defined:
+            if len(_defined) > 16:
+                _defined.clear()
+            texts = []
+            for path in (c_path, i_path):
+                with open(path, "rb") as handle:
+                    texts.append(handle.read().decode("latin-1"))
+            _defined[key] = (defined_names_module.from_generated_c(texts[0])
+                             | defined_names_module.from_preprocessed(texts[1]))
+        return _defined[key]
+    except (OSError, ValueError):
+        return None

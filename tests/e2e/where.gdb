@@ -1,7 +1,9 @@
 # Where glimber looks: subscripts as they are now (WS-I = 3, AMT-IDX = 7 at
 # line 21), the caller of a CALL after up and after finish (a line of its
 # generated C), a frame in libcob, an out-of-range subscript (WS-I = 60 at
-# line 36), values bounded by max-chars, UTF-8 text, and a second run.
+# line 36), values bounded by max-chars, UTF-8 text, and a second run. Line
+# 20 has WS-NAME in its identification area (columns 73-80), which is no
+# reference to it; words there (WHEREMN1...) are no other names either.
 python gdb.Breakpoint("where_main.cbl:21").silent = True
 python gdb.Breakpoint("where_main.cbl:36").silent = True
 python gdb.Breakpoint("where_sub.cbl:9").silent = True

@@ -17,7 +17,7 @@
 000170     END-PERFORM                                                  WHEREMN7
 000180     MOVE ALL "ab" TO WS-BIG                                      WHEREMN8
 000190     MOVE 3 TO WS-I                                               WHEREMN9
-000200     SET AMT-IDX TO 7                                             WHEREMN0
+000200     SET AMT-IDX TO 7                                             WS-NAME 
 000210     DISPLAY "AMT-AT-I=" WS-AMT(WS-I)                             WHEREMN1
 000220     DISPLAY "AMT-AT-IDX=" WS-AMT(AMT-IDX)                        WHEREMN2
 000230     DISPLAY "AMT-AT-NEXT=" WS-AMT(WS-I + 1)                      WHEREMN3
