@@ -31,11 +31,19 @@ class GlimberCommand(gdb.Command):
     """Show the COBOL data items near the current source line, with their values.
 Usage: glimber [RANGE]
        glimber -names [RANGE]
-Looks at the selected frame's line and at RANGE lines with content before and
-after it (default: "show glimber range"). Each name there that is a data item
-of the frame's program is shown as NAME = VALUE, as the program's DISPLAY
-would show it (text in double quotes); the other names follow on one line.
-With -names, only the names are listed."""
+Looks at the line of the COBOL statement the selected frame is in and at RANGE
+lines with content before and after it (default: "show glimber range"). Each
+name there that is a data item of the frame's program is shown as
+NAME = VALUE, as the program's DISPLAY would show it (text in double quotes);
+each subscripted or reference-modified reference there also shows what it
+points at now (WS-AMT(WS-I) = WS-AMT(3) = +000000004.50); the other names the
+program defines follow on one line. On a line of the generated C the frame's
+statement is used; in libcob or other C, the nearest COBOL frame up the stack.
+With -names, only the names glimber-rw finds are listed.
+Values longer than "show glimber max-chars" are cut, with their full length.
+
+Related commands: glimber-auto (show them at every stop), glimber-print NAME
+(one item, anywhere in the program), "set glimber" and "show glimber"."""
 
     _name = "glimber"
 
@@ -108,8 +116,13 @@ class GlimberPrintCommand(gdb.Command):
     """Show one COBOL data item of the selected frame's program.
 Usage: glimber-print NAME [OF RECORD]...
        glimber-print NAME(SUBSCRIPT[, ...])
-The item may be anywhere in the program. A table item without subscripts
-shows its occurrences; with fewer subscripts than it has tables, the rest."""
+       glimber-print NAME[(SUBSCRIPT...)](START:[LENGTH])
+The item may be anywhere in the program. A subscript is an integer, a data
+name or an index name, with + or - an integer after a name (WS-AMT(WS-I + 1));
+the line shows the occurrence it points at now. START:LENGTH picks bytes of
+the item, as reference modification does. A table item without subscripts
+shows its occurrences; with fewer subscripts than it has tables, the rest.
+See also: glimber, glimber-auto."""
 
     _name = "glimber-print"
 
@@ -122,7 +135,9 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
         frame, sal = frames.selected()
         try:
             where = position.own_frame(frame, sal, self._name)
-        except frames.NotCobol:
+        except frames.NotCobol as error:
+            if "without -g" in str(error):
+                raise
             raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
                                % (frame.name() or "??")) from None
         program_map = position.program_map(where)
