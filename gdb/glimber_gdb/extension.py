@@ -37,6 +37,8 @@ def _carry_over(previous, auto_display, enabled, range_):
         gdb.events.stop.disconnect(previous.on_stop)
         if hasattr(previous, "on_exited"):
             gdb.events.exited.disconnect(previous.on_exited)
+        if hasattr(previous, "on_cont"):
+            gdb.events.cont.disconnect(previous.on_cont)
         previous.connected = False
     settings.auto.value = bool(enabled)
     settings.range_.value = range_

@@ -28,6 +28,11 @@ class AutoDisplay:
         # Set when the tool did not answer at a stop; no stop asks it again
         # until the user does.
         self.tool_stalled = False
+        # GDB turns pagination off while it handles a stop; what the user set
+        # is read when their command resumes the program (the first resume
+        # after a stop: the later ones of a step happen inside the stop).
+        self.user_pagination = None
+        self.pagination_armed = True
 
     @property
     def enabled(self):
@@ -41,13 +46,23 @@ class AutoDisplay:
         if not self.connected:
             gdb.events.stop.connect(self.on_stop)
             gdb.events.exited.connect(self.on_exited)
+            gdb.events.cont.connect(self.on_cont)
             self.connected = True
 
     def disconnect(self):
         if self.connected:
             gdb.events.stop.disconnect(self.on_stop)
             gdb.events.exited.disconnect(self.on_exited)
+            gdb.events.cont.disconnect(self.on_cont)
             self.connected = False
+
+    def on_cont(self, event):
+        if self.pagination_armed:
+            try:
+                self.user_pagination = bool(gdb.parameter("pagination"))
+            except (gdb.error, RuntimeError):
+                self.user_pagination = None
+            self.pagination_armed = False
 
     def on_exited(self, event):
         self.shown_at, self.shown, self.shown_run = None, {}, None
@@ -74,6 +89,7 @@ class AutoDisplay:
         # An exception here would reach gdb as a traceback at every stop, and
         # this runs at every stop of every session, COBOL or not: while off,
         # it stays silent whatever happens.
+        self.pagination_armed = True
         try:
             frame, sal = frames.selected()
             # In libcob or the C library, or in generated C outside any
@@ -105,7 +121,7 @@ class AutoDisplay:
             gdb.write(printable("%s\n" % error))
             return
         self.remember(seen)
-        write_lines(lines + ([message] if message else []))
+        write_paged(lines + ([message] if message else []), self.user_pagination)
 
 
 def current_run():
@@ -114,6 +130,21 @@ def current_run():
         return inferior.num, inferior.pid
     except (gdb.error, RuntimeError):
         return None
+
+
+def write_paged(lines, pagination):
+    """write_lines with the pager on when the user has it on, as for the
+    output of a command; "q" at its prompt ends the output, nothing more."""
+    if not pagination or gdb.parameter("pagination"):
+        write_lines(lines)
+        return
+    gdb.execute("set pagination on", to_string=True)
+    try:
+        write_lines(lines)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        gdb.execute("set pagination off", to_string=True)
 
 
 def write_lines(lines):
