@@ -37,6 +37,7 @@ glimber-print WS-UTF
 set host-charset auto
 echo >>>\n
 continue
+python gdb.execute("gcore where.core", to_string=True)
 echo <<<\n
 glimber 0
 python gdb.selected_frame().older().select()
@@ -67,3 +68,11 @@ echo <<<\n
 python print("\n".join(l for l in gdb.execute("run > program2.out", to_string=True).splitlines() if " = " in l or ": " in l))
 echo >>>\n
 kill
+# The core file written in the CALLed program: its frame, and its caller on
+# a line of the generated C.
+core-file where.core
+echo <<<\n
+glimber 0
+python gdb.selected_frame().older().older().select()
+glimber 0
+echo >>>\n
