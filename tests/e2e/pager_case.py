@@ -3,6 +3,8 @@
 """glimber-auto under GDB's pager, seen through a real terminal (tmux): with
 "set height", what it shows at a stop stops at the pager's prompt as the
 output of "glimber" does, and "q" there ends it and leaves GDB at its prompt.
+With styling on, a name is in GDB's variable style, as GDB's own "entry" in
+the frame line is; with it off, plain.
 
 usage: pager_case.py GLIMBER_RW GLIMBER_PY WORK_DIR SOURCE_DIR
 Exit status 0 when it behaves so, 1 when not, 77 when tmux, cobc or gdb is missing.
@@ -36,9 +38,9 @@ def main():
     subprocess.run(tmux + ["new-session", "-d", "-s", session, "-x", "150", "-y", "40", "-c", work,
                            "env", "GLIMBER_RW=" + tool] + gdb, check=True)
 
-    def pane():
-        return subprocess.run(tmux + ["capture-pane", "-p", "-t", session], stdout=subprocess.PIPE,
-                              text=True).stdout.rstrip("\n").split("\n")
+    def pane(escapes=False):
+        return subprocess.run(tmux + ["capture-pane", "-p", "-t", session] + (["-e"] if escapes else []),
+                              stdout=subprocess.PIPE, text=True).stdout.rstrip("\n").split("\n")
 
     def wait_for(test, what):
         for _ in range(300):
@@ -64,6 +66,19 @@ def main():
                                      % (len(after), len(shown), command, "\n".join(lines)))
             keys("q", "Enter")
             wait_for(lambda lines: lines[-1].startswith("(gdb)"), "prompt after q (%s)" % command)
+        # GDB's own styling of a variable, in the frame line: "entry" in WHEREMAIN_ (entry=0).
+        frame_line = [line for line in pane(True) if "entry" in line and "WHEREMAIN_" in line][0]
+        gdb_style = frame_line[frame_line.index("(") + 1:frame_line.index("entry")]
+        if not gdb_style:
+            raise AssertionError("GDB styles nothing here:\n" + frame_line)
+        for setting, wanted in (("on", gdb_style + "WS-I"), ("off", "WS-I")):
+            keys("set style enabled " + setting, "Enter")
+            keys("glimber-print WS-I", "Enter")
+            wait_for(lambda lines: lines[-1].startswith("(gdb)") and lines[-2].startswith("WS-I"),
+                     "glimber-print with styling " + setting)
+            shown = [line for line in pane(True) if "WS-I" in line and " = " in line][-1]
+            if not shown.startswith(wanted):
+                raise AssertionError("with styling %s glimber-print shows %r, not %r..." % (setting, shown, wanted))
         text = "\n".join(pane())
         if "Traceback" in text or "Python Exception" in text:
             raise AssertionError("a Python error reached the terminal:\n" + text)
