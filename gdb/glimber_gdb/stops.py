@@ -33,6 +33,8 @@ class AutoDisplay:
         # after a stop: the later ones of a step happen inside the stop).
         self.user_pagination = None
         self.pagination_armed = True
+        # (file, line) of the statement of the last stop in one.
+        self.last_statement = None
 
     @property
     def enabled(self):
@@ -96,8 +98,18 @@ class AutoDisplay:
             # statement: nothing of the program to show.
             if sal.symtab is None:
                 return
-            if not frames.in_cobol(frame, sal) and position.statement_sal(frame) is None:
-                return
+            statement = (sal.symtab.filename, sal.line)
+            if not frames.in_cobol(frame, sal):
+                # The generated C lines "next" passes through within the
+                # statement just shown add nothing; another statement (the
+                # caller of a CALL after "finish") is shown.
+                statement_sal = position.statement_sal(frame)
+                if statement_sal is None:
+                    return
+                statement = (statement_sal.symtab.filename, statement_sal.line)
+                if statement == self.last_statement:
+                    return
+            self.last_statement = statement
             self.cobol_stops += 1
         except (Exception, KeyboardInterrupt):
             return

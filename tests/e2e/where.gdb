@@ -35,6 +35,14 @@ set glimber max-chars 200
 set host-charset ASCII
 glimber-print WS-UTF
 set host-charset auto
+# Stepping through the generated C of the statement just shown adds nothing;
+# the next COBOL line is shown.
+glimber-auto on 0
+echo >>>\n
+python shown = [[l for l in gdb.execute("next", to_string=True).splitlines() if " = " in l or "glimber" in l] for _ in range(3)]
+echo <<<\n
+python print("\n".join("next shows: %r" % s for s in shown))
+glimber-auto off
 echo >>>\n
 continue
 python gdb.execute("gcore where.core", to_string=True)
