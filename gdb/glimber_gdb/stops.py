@@ -100,6 +100,10 @@ class AutoDisplay:
                 return
             statement = (sal.symtab.filename, sal.line)
             if not frames.in_cobol(frame, sal):
+                # Looking for a statement costs a symbol look-up, which no
+                # session that is not showing anything should pay at every stop.
+                if not self.enabled:
+                    return
                 # The generated C lines "next" passes through within the
                 # statement just shown add nothing; another statement (the
                 # caller of a CALL after "finish") is shown.
