@@ -15,6 +15,7 @@ From the source to a value shown:
   quoting: text values in quotes, bounded, UTF-8 where the terminal is;
   source_window: the program text of the source lines around a line;
   defined_names: the names a unit defines, for what "other names" lists;
+  replacing: names the source writes that REPLACE/COPY REPLACING change;
   tool: running glimber-rw for the names near a line.
 
 Only these modules import gdb, and run inside GDB alone: commands, extension,

@@ -6,8 +6,8 @@ import re
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, item_names, position, reference_values, references, settings
-from glimber_gdb.frame_report import NO_NAMES, frame_report, names_near
+from glimber_gdb import GlimberError, frame_report, frames, item_names, position, reference_values, references, settings
+from glimber_gdb.frame_report import NO_NAMES, names_near
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
@@ -62,7 +62,7 @@ Related commands: glimber-auto (show them at every stop), glimber-print NAME
             return
         range_ = _parse_range(argument)
         self.auto_display.ask_again()
-        lines, seen, message = frame_report(*frames.selected(), range_)
+        lines, seen, message = frame_report.frame_report(*frames.selected(), range_)
         self.auto_display.remember(seen)
         write_lines(lines)
         if message:
@@ -141,14 +141,20 @@ See also: glimber, glimber-auto."""
             raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
                                % (frame.name() or "??")) from None
         program_map = position.program_map(where)
-        if references.is_plain(reference):
+        if references.is_plain(reference) and program_map.find(reference.name, reference.qualifiers):
             # A subscript may reach past an OCCURS DEPENDING ON table's current
             # count, as the program's own may: only the declared bounds hold.
             item = program_map.find_one(reference.name, reference.qualifiers)
             item_names.check_subscripts(item, tuple(t.value for t in reference.subscripts))
+        written = None
+        if not program_map.find(reference.name, reference.qualifiers):
+            renamed = frame_report.replaced_names(frame_report.program_texts(where), program_map)
+            if reference.name in renamed:
+                written, reference = reference.name, reference._replace(name=renamed[reference.name])
         reader = configure(Reader(where.frame))
         lines = [where.note] if where.note else []
-        lines.append(item_line(*reference_values.value_line_parts(reader, program_map, reference)))
+        label, value = reference_values.value_line_parts(reader, program_map, reference)
+        lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))
         write_lines(lines)
 
     @quiet

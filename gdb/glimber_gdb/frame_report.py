@@ -6,8 +6,8 @@ there, with what it points at now."""
 
 import os
 
-from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, report,
-                         source_window, tool)
+from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, replacing,
+                         report, source_window, tool)
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
 
@@ -45,18 +45,20 @@ def frame_report(frame, sal, range_, previous=None):
         program_map = position.program_map(where)
     except GlimberError as error:
         return heading + [" ".join(names)], {}, str(error)
-    texts = _program_texts(where)
-    names = _real_names(names, program_map, where, texts, range_)
+    texts = program_texts(where)
+    renamed = replaced_names(texts, program_map)
+    names = _real_names(names, program_map, where, texts, range_, renamed)
     reader = configure(Reader(where.frame))
-    lines, seen = report.names_report(reader, program_map, names, previous)
-    extra = _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)
+    lines, seen = report.names_report(reader, program_map, [n for n in names if n not in renamed], previous)
+    extra = _renamed_lines(reader, program_map, [n for n in names if n in renamed], renamed, previous, seen)
+    extra += _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)
     if extra:
         at = len(lines) - 1 if lines and lines[-1].startswith("other names: ") else len(lines)
         lines[at:at] = extra
     return heading + lines, seen, None
 
 
-def _program_texts(where):
+def program_texts(where):
     """The program text of each line of the frame's source, or None."""
     try:
         stat = os.stat(where.path)
@@ -66,7 +68,33 @@ def _program_texts(where):
     return source_window.program_text(lines, position.free_form(where))
 
 
-def _real_names(names, program_map, where, texts, range_):
+def replaced_names(texts, program_map):
+    """{name the source writes: the item's name} for the names REPLACE or COPY
+    REPLACING turned into names of the program's items."""
+    if texts is None:
+        return {}
+    return {old: new for old, new in replacing.aliases(texts).items()
+            if not program_map.named(old) and program_map.named(new)}
+
+
+def _renamed_lines(reader, program_map, names, renamed, previous, seen):
+    out = []
+    for name in names:
+        for item in program_map.named(renamed[name]):
+            reference = references.Reference(item.name, tuple(item.qualifiers[:1]) if len(
+                program_map.named(item.name)) > 1 else (), (), None)
+            try:
+                label, value = reference_values.value_line_parts(reader, program_map, reference, "glimber")
+            except GlimberError as error:
+                label, value = references.written(reference), "<%s>" % str(error).split(": ", 1)[-1]
+            label = "%s = %s" % (name, label)
+            key = (program_map.program_id, label)
+            seen[key] = value
+            out.append(report.item_line(label, value, previous.get(key) if previous else None))
+    return out
+
+
+def _real_names(names, program_map, where, texts, range_, renamed=None):
     """The tool's names less those only in a fixed-form line's sequence or
     identification area, and less the words no program of the unit defines."""
     if texts is not None:
@@ -75,7 +103,8 @@ def _real_names(names, program_map, where, texts, range_):
     defined = position.defined_names(where)
     if defined is None:
         return names
-    return [name for name in names if program_map.named(name) or name.upper() in defined]
+    return [name for name in names
+            if program_map.named(name) or name.upper() in defined or name in (renamed or {})]
 
 
 def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen):
