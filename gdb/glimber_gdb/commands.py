@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: MIT
 """The GDB commands: glimber, glimber-auto and glimber-print."""
 
-import os
 import re
 
 import gdb
 
-from glimber_gdb import GlimberError, frame_report, frames, item_names, position, reference_values, references, settings
+from glimber_gdb import frame_report, frames, item_names, position, reference_values, references, settings
 from glimber_gdb.frame_report import NO_NAMES, names_near
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.inferior_reader import Reader
