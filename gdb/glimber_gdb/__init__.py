@@ -17,12 +17,18 @@ From the source to a value shown:
     as a tree (for cobol_frames: the frames and locals front ends show);
   procedure_outline: the paragraphs, sections and statement lines of the
     PROCEDURE DIVISION, from the generated C;
-  encode: a literal as the bytes a MOVE of it leaves in an item.
+  encode: a literal as the bytes a MOVE of it leaves in an item;
+  references, reference_values: references with data-name subscripts and
+    reference modification, and what they point at now;
+  quoting: text values in quotes, bounded, UTF-8 where the terminal is;
+  source_window: the program text of the source lines around a line;
+  defined_names: the names a unit defines, for what "other names" lists;
+  replacing: names the source writes that REPLACE/COPY REPLACING change.
 
 Only these modules import gdb, and run inside GDB alone: assign, build_identity,
 cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
 field_printer, frame_report, frames, guard, inferior_reader, item_storage,
-settings, source_path, stops, tui_window, watch.
+output_options, position, settings, source_path, stops, tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

@@ -1,15 +1,15 @@
 # SPDX-License-Identifier: MIT
 """The GDB commands: glimber, glimber-auto and glimber-print."""
 
-import os
 import re
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, item_names, item_values, settings
-from glimber_gdb.frame_report import NO_NAMES, frame_report, names_near
+from glimber_gdb import frame_report, frames, item_names, position, reference_values, references, settings
+from glimber_gdb.frame_report import NO_NAMES, names_near
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.inferior_reader import Reader
+from glimber_gdb.output_options import configure
 from glimber_gdb.report import item_line
 from glimber_gdb.stops import write_lines
 
@@ -30,11 +30,19 @@ class GlimberCommand(gdb.Command):
     """Show the COBOL data items near the current source line, with their values.
 Usage: glimber [RANGE]
        glimber -names [RANGE]
-Looks at the selected frame's line and at RANGE lines with content before and
-after it (default: "show glimber range"). Each name there that is a data item
-of the frame's program is shown as NAME = VALUE, as the program's DISPLAY
-would show it (text in double quotes); the other names follow on one line.
-With -names, only the names are listed."""
+Looks at the line of the COBOL statement the selected frame is in and at RANGE
+lines with content before and after it (default: "show glimber range"). Each
+name there that is a data item of the frame's program is shown as
+NAME = VALUE, as the program's DISPLAY would show it (text in double quotes);
+each subscripted or reference-modified reference there also shows what it
+points at now (WS-AMT(WS-I) = WS-AMT(3) = +000000004.50); the other names the
+program defines follow on one line. On a line of the generated C the frame's
+statement is used; in libcob or other C, the nearest COBOL frame up the stack.
+With -names, only the names glimber-rw finds are listed.
+Values longer than "show glimber max-chars" are cut, with their full length.
+
+Related commands: glimber-auto (show them at every stop), glimber-print NAME
+(one item, anywhere in the program), "set glimber" and "show glimber"."""
 
     _name = "glimber"
 
@@ -47,11 +55,13 @@ With -names, only the names are listed."""
         words = gdb.string_to_argv(argument)
         if words[:1] == ["-names"]:
             range_ = _parse_range(" ".join(words[1:]))
-            names = names_near(*frames.cobol_line(*frames.selected()), range_)
-            write_lines([" ".join(names) if names else NO_NAMES])
+            where = position.locate(*frames.selected())
+            names = names_near(where.path, where.line, range_)
+            write_lines(([where.note] if where.note else []) + [" ".join(names) if names else NO_NAMES])
             return
         range_ = _parse_range(argument)
-        lines, seen, message = frame_report(*frames.selected(), range_)
+        self.auto_display.ask_again()
+        lines, seen, message = frame_report.frame_report(*frames.selected(), range_)
         self.auto_display.remember(seen)
         write_lines(lines)
         if message:
@@ -62,23 +72,34 @@ class GlimberAutoCommand(gdb.Command):
     """Show the COBOL data items near the current line whenever the program stops.
 Usage: glimber-auto on [RANGE]
        glimber-auto off
-Prints what "glimber RANGE" prints at each stop on a COBOL line (nothing at
-other stops); a value that changed since the previous such stop ends with
-(was OLD). The same as "set glimber auto on|off" (and "set glimber range RANGE")."""
+       glimber-auto
+Prints what "glimber RANGE" prints at each stop in a COBOL statement (nothing
+at other stops); a value that changed since the previous such stop of the
+same run ends with (was OLD). Alone, says whether it is on. The same as
+"set glimber auto on|off" (and "set glimber range RANGE"). When glimber-rw
+does not answer at a stop, it is not asked again at the next stops until
+"glimber" or "glimber-auto on" is given."""
 
     _name = "glimber-auto"
 
-    def __init__(self):
+    def __init__(self, auto_display=None):
         super().__init__("glimber-auto", gdb.COMMAND_DATA)
+        self.auto_display = auto_display
 
     @guarded
     def invoke(self, argument, from_tty):
         words = gdb.string_to_argv(argument)
-        if words[:1] == ["on"] and len(words) <= 2:
+        choice = words[0].lower() if words else None
+        if not words:
+            gdb.write("glimber-auto: %s, looking at %d lines on each side\n"
+                      % ("on" if settings.auto.value else "off", settings.range_.value))
+        elif choice == "on" and len(words) <= 2:
             range_ = _parse_range(" ".join(words[1:]))
             settings.range_.value = range_
             settings.auto.value = True
-        elif words == ["off"]:
+            if self.auto_display is not None:
+                self.auto_display.ask_again()
+        elif choice == "off" and len(words) == 1:
             settings.auto.value = False
         else:
             raise gdb.GdbError(AUTO_USAGE)
@@ -94,8 +115,13 @@ class GlimberPrintCommand(gdb.Command):
     """Show one COBOL data item of the selected frame's program.
 Usage: glimber-print NAME [OF RECORD]...
        glimber-print NAME(SUBSCRIPT[, ...])
-The item may be anywhere in the program. A table item without subscripts
-shows its occurrences; with fewer subscripts than it has tables, the rest."""
+       glimber-print NAME[(SUBSCRIPT...)](START:[LENGTH])
+The item may be anywhere in the program. A subscript is an integer, a data
+name or an index name, with + or - an integer after a name (WS-AMT(WS-I + 1));
+the line shows the occurrence it points at now. START:LENGTH picks bytes of
+the item, as reference modification does. A table item without subscripts
+shows its occurrences; with fewer subscripts than it has tables, the rest.
+See also: glimber, glimber-auto."""
 
     _name = "glimber-print"
 
@@ -104,24 +130,31 @@ shows its occurrences; with fewer subscripts than it has tables, the rest."""
 
     @guarded
     def invoke(self, argument, from_tty):
-        name, qualifiers, subscripts = item_names.parse_reference(argument)
+        reference = references.parse(argument, item_names.PRINT_USAGE)
         frame, sal = frames.selected()
-        path, _ = frames.source_line(sal)
         try:
-            program_map = frames.program_map(frame, path)
-        except GlimberError:
-            if frames.in_cobol(frame, sal) or frames.made_by_cobc(frame):
+            where = position.own_frame(frame, sal, self._name)
+        except frames.NotCobol as error:
+            if "without -g" in str(error):
                 raise
             raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
-                               % (frame.name() or os.path.basename(path))) from None
-        item = program_map.find_one(name, qualifiers)
-        # A subscript may reach past an OCCURS DEPENDING ON table's current
-        # count, as the program's own may: only the declared bounds hold.
-        item_names.check_subscripts(item, subscripts)
-        reader = Reader(frame)
-        current = item_values.with_current_counts(reader, item, program_map)
-        write_lines([item_line(item_names.label(current, qualifiers, subscripts),
-                               item_values.shown_value(reader, current, subscripts, program_map.options))])
+                               % (frame.name() or "??")) from None
+        program_map = position.program_map(where)
+        if references.is_plain(reference) and program_map.find(reference.name, reference.qualifiers):
+            # A subscript may reach past an OCCURS DEPENDING ON table's current
+            # count, as the program's own may: only the declared bounds hold.
+            item = program_map.find_one(reference.name, reference.qualifiers)
+            item_names.check_subscripts(item, tuple(t.value for t in reference.subscripts))
+        written = None
+        if not program_map.find(reference.name, reference.qualifiers):
+            renamed = frame_report.replaced_names(frame_report.program_texts(where), program_map)
+            if reference.name in renamed:
+                written, reference = reference.name, reference._replace(name=renamed[reference.name])
+        reader = configure(Reader(where.frame))
+        lines = [where.note] if where.note else []
+        label, value = reference_values.value_line_parts(reader, program_map, reference)
+        lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))
+        write_lines(lines)
 
     @quiet
     def complete(self, text, word):

@@ -133,6 +133,11 @@ def field_text(data, attr, options=DEFAULT_OPTIONS):
     return quote_bytes(data)
 
 
+def is_quoted(attr):
+    """Whether field_text shows an item of `attr` as quoted text (not as a number)."""
+    return attr.type not in _TEXT_BY_TYPE
+
+
 def numeric_value(data, attr, options=DEFAULT_OPTIONS):
     """The item's value as a Decimal, or None when it is not numeric or holds no number.
 

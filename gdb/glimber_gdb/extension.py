@@ -4,7 +4,8 @@
 import gdb
 
 from glimber_gdb import (assign, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands,
-                         field_printer, frame_report, resident_tool, settings, tui_window, watch)
+                         field_printer, frame_report, output_options, resident_tool, settings, stops,
+                         tui_window, watch)
 from glimber_gdb.stops import AutoDisplay
 
 
@@ -21,9 +22,10 @@ def register(script_dir):
         enabled = getattr(previous, "enabled", previous.connected)
         range_ = getattr(previous, "range", settings.DEFAULT_RANGE)
     settings.register()
+    output_options.register()
     auto_display = AutoDisplay()
     commands.GlimberCommand(auto_display)
-    commands.GlimberAutoCommand()
+    commands.GlimberAutoCommand(auto_display)
     commands.GlimberPrintCommand()
     cobol_frames.register()
     field_printer.register()
@@ -67,9 +69,14 @@ def _end_resident_tool_with_the_session():
 def _carry_over(previous, auto_display, enabled, range_):
     if previous.connected:
         gdb.events.stop.disconnect(previous.on_stop)
+        if hasattr(previous, "on_exited"):
+            gdb.events.exited.disconnect(previous.on_exited)
+        if hasattr(previous, "on_cont"):
+            gdb.events.cont.disconnect(previous.on_cont)
         previous.connected = False
     settings.auto.value = bool(enabled)
     settings.range_.value = range_
     auto_display.cobol_stops = getattr(previous, "cobol_stops", 0)
     auto_display.shown_at = getattr(previous, "shown_at", None)
     auto_display.shown = getattr(previous, "shown", {})
+    auto_display.shown_run = getattr(previous, "shown_run", stops.current_run())

@@ -25,6 +25,14 @@ class NotCobol(Exception):
 def selected():
     """The selected frame and its symtab and line, looked up once per command or stop."""
     try:
+        thread = gdb.selected_thread()
+        running = thread is not None and thread.is_running()
+    except gdb.error:
+        running = False
+    if running:
+        raise gdb.GdbError('glimber: the program is running; stop it with "interrupt" '
+                           '(or Ctrl-C) to look at its data')
+    try:
         frame = gdb.selected_frame()
     except gdb.error:
         raise gdb.GdbError("glimber: no frame selected; the program is not running") from None

@@ -27,6 +27,15 @@ def internal_error(name, error):
     return "%s: internal error: %s: %s" % (name, type(error).__name__, error)
 
 
+def own_prefix(name, message):
+    """The message as the command `name` says it: a message shared by the
+    commands names the one that failed."""
+    shared = "glimber: "
+    if name != "glimber" and message.startswith(shared):
+        return "%s: %s" % (name, message[len(shared):])
+    return message
+
+
 def guarded(invoke):
     """Turns any failure of a command's invoke into one gdb error line."""
     @functools.wraps(invoke)
@@ -34,7 +43,7 @@ def guarded(invoke):
         try:
             return invoke(self, argument, from_tty)
         except EXPECTED as error:
-            raise gdb.GdbError(printable(str(error))) from None
+            raise gdb.GdbError(printable(own_prefix(self._name, str(error)))) from None
         except Exception as error:
             raise gdb.GdbError(internal_error(self._name, error)) from None
     return guarded_invoke

@@ -4,7 +4,7 @@ memory, in GDB), OCCURS DEPENDING ON counts followed, and decoded."""
 
 import decimal
 
-from glimber_gdb import decode, item_names
+from glimber_gdb import decode, item_names, quoting
 from glimber_gdb.field_attr import COB_FLAG_HAVE_SIGN, COB_TYPE_NUMERIC_DISPLAY, is_numeric_attr
 
 NOT_ADDRESSABLE = "<not addressable>"
@@ -72,13 +72,29 @@ def with_current_counts(reader, item, program_map=None):
     return item
 
 
-def value_text(data, item, options=None):
-    """What one occurrence of `item` holding `data` shows as, under the
-    program's DisplayOptions."""
+def limits(reader):
+    """(most characters a value shows, 0 for no bound; whether text shows
+    UTF-8), as the reader was set up for the command."""
+    return getattr(reader, "max_chars", 0) or 0, bool(getattr(reader, "utf8", False))
+
+
+def read_size(item, max_chars=0, utf8=False):
+    """The bytes of one occurrence that its shown text needs: all of a
+    number, as much of a text as the bound can show."""
+    if max_chars and item.condition is None and decode.is_quoted(item.attr):
+        return min(item.size, quoting.bytes_needed(max_chars, utf8))
+    return item.size
+
+
+def value_text(data, item, total=None, max_chars=0, utf8=False, options=None):
+    """What one occurrence of `item` holding `data` (its first bytes, of
+    `total`) shows as, under the program's DisplayOptions."""
     if item.condition is not None:
         return "true" if decode.condition_holds(data, item.attr, item.condition, options) else "false"
     if not data and is_numeric_attr(item.attr):
         return ""   # PIC P alone has no storage, and DISPLAY prints nothing
+    if decode.is_quoted(item.attr):
+        return quoting.quoted(data, item.size if total is None else total, max_chars, utf8)
     return decode.field_text(data, item.attr, options)
 
 
@@ -87,12 +103,22 @@ def shown_value(reader, item, subscripts=(), options=None):
     left once `subscripts` (1-based, already checked) fix the outer ones."""
     if item.size is None:
         return UNREADABLE
+    if options is None:
+        options = getattr(reader, "options", None)
+    max_chars, utf8 = limits(reader)
+    size = read_size(item, max_chars, utf8)
     try:
         base = reader.base(item.storage)
         offsets, total = item_names.occurrences(item, subscripts)
         if len(subscripts) == len(item.dimensions):
-            return value_text(reader.read(base + offsets[0], item.size), item, options)
-        texts = [value_text(data, item, options) for data in _read_each(reader, base, offsets, item.size)]
+            return value_text(reader.read(base + offsets[0], size), item, item.size, max_chars, utf8, options)
+        texts, used = [], 0
+        for data in _read_each(reader, base, offsets, size):
+            text = value_text(data, item, item.size, max_chars, utf8, options)
+            if texts and max_chars and used + len(text) > max_chars:
+                break
+            texts.append(text)
+            used += len(text) + 2
         if total > len(texts):
             texts.append("... (%d in all)" % total)
         return ", ".join(texts)

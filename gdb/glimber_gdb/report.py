@@ -5,8 +5,15 @@ that are no data item."""
 from glimber_gdb import item_names, item_values
 
 
+# (start, end): the terminal escapes around a label, as GDB styles variable
+# names; None for plain text. The GDB side sets it for each command and stop.
+label_style = None
+
+
 def item_line(label, value, old=None):
     """NAME = VALUE, with `  (was OLD)` when the value changed since it was OLD."""
+    if label_style is not None:
+        label = label_style[0] + label + label_style[1]
     text = "%s = %s" % (label, value)
     if old is not None and old != value:
         text += "  (was %s)" % old

@@ -74,7 +74,7 @@ def ask(binary, path, line, range_, deadline):
         raise
     except TimeoutError:
         stop(binary)
-        raise GlimberError("glimber: %s did not answer within %g seconds"
+        raise tool.ToolTimeout("glimber: %s did not answer within %g seconds"
                            % (printable(binary), tool.TIMEOUT_SECONDS)) from None
     except KeyboardInterrupt:
         stop(binary)

@@ -23,8 +23,12 @@ class ShowGlimberPrefix(gdb.Command):
         super().__init__("show glimber", gdb.COMMAND_DATA, gdb.COMPLETE_NONE, True)
 
     def invoke(self, argument, from_tty):
-        for parameter in (auto, range_, mi_locals):
-            gdb.write(parameter.get_show_string(_shown(parameter.value)) + "\n")
+        from glimber_gdb import output_options
+        for parameter in (auto, range_, output_options.max_chars, mi_locals):
+            if parameter is not None:
+                value = parameter.value
+                shown = "unlimited" if parameter is output_options.max_chars and not value else _shown(value)
+                gdb.write(parameter.get_show_string(shown) + "\n")
 
 
 class AutoParameter(gdb.Parameter):

@@ -64,6 +64,10 @@ RESIDENT = True
 last_run = None
 
 
+class ToolTimeout(GlimberError):
+    """The tool did not answer within TIMEOUT_SECONDS."""
+
+
 def find_binary(script_dir):
     """$GLIMBER_RW if set, else the glimber-rw installed with the script (<prefix>/bin), else PATH."""
     configured = os.environ.get("GLIMBER_RW")
@@ -184,6 +188,7 @@ def _ask(binary, argv):
     unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, ())
     child = None
     failure = None
+    failure_type = GlimberError
     output = b""
     try:
         # A Ctrl-C between the start and noting the child would lose it.
@@ -197,12 +202,13 @@ def _ask(binary, argv):
         failure = "glimber: interrupted while waiting for %s" % printable(binary)
     except TimeoutError:
         failure = "glimber: %s did not answer within %g seconds" % (printable(binary), TIMEOUT_SECONDS)
+        failure_type = ToolTimeout
     finally:
         status = _end(child, unblocked) if child is not None else None
     if failure is not None:
         global last_run
         last_run = (argv, status, output)
-        raise GlimberError(failure)
+        raise failure_type(failure)
     return status, output
 
 

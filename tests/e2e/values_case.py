@@ -22,6 +22,8 @@ The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
   @f64:KEY@      the same as a 64-bit float (COMP-2)
   @num:KEY@      a number equal to the VALUE (leading zeros and + aside)
   @KEY#N@        the VALUE of the Nth line with KEY (a program run more than once)
+  @u8:"KEY"@     quoted as for a UTF-8 terminal: a valid UTF-8 sequence of a
+                 printable character stands as itself
   @WORK@, @TOOL@ WORK_DIR and GLIMBER_RW.
 Exit status 0 when all lines match, 1 when not, 77 when cobc, gdb or ptrace
 is missing here.
@@ -37,7 +39,7 @@ import sys
 
 SKIP = 77
 SHOWN_OCCURRENCES = 10
-PLACEHOLDER = re.compile(r'@(f32:|f64:|num:)?("?)([^@"]+)\2@')
+PLACEHOLDER = re.compile(r'@(f32:|f64:|num:|u8:)?("?)([^@"]+)\2@')
 
 
 def skip(why):
@@ -59,6 +61,21 @@ def quote(data):
             out.append(chr(byte))
         else:
             out.append("\\x%02x" % byte)
+    return '"' + "".join(out) + '"'
+
+
+def quote_utf8(data):
+    out = []
+    for char in data.decode("utf-8", "surrogateescape"):
+        code = ord(char)
+        if 0xDC80 <= code <= 0xDCFF:
+            out.append("\\x%02x" % (code - 0xDC00))
+        elif code < 0x80:
+            out.append(quote(bytes((code,)))[1:-1])
+        elif code < 0xA0 or not char.isprintable():
+            out.extend("\\x%02x" % b for b in char.encode("utf-8"))
+        else:
+            out.append(char)
     return '"' + "".join(out) + '"'
 
 
@@ -107,6 +124,11 @@ def expected_line(line, values, order):
         pattern.append(re.escape(literal))
         at = found.end()
         kind, quoted, key = found.group(1), bool(found.group(2)), found.group(3)
+        if kind == "u8:":
+            text = quote_utf8(values[key])
+            shown.append(text)
+            pattern.append(re.escape(text))
+            continue
         if kind:
             text = values[key].decode("ascii").strip()
             floats.append((text, {"f32:": "<f", "f64:": "<d", "num:": "num"}[kind]))

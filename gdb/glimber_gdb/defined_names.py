@@ -1,0 +1,49 @@
+# SPDX-License-Identifier: MIT
+"""The names a compilation unit defines: its data items, index names and FD
+names (from the preprocessed source), and its programs, entry points,
+paragraphs, sections and files (from the generated C). A word near a line that
+is none of these (a PICTURE string, a copybook's name, a word of the
+identification area) is no name of the program."""
+
+import re
+
+from glimber_gdb import data_entries
+
+# cobc writes a comment before each paragraph, section and entry point.
+_LABEL = re.compile(r"/\* Line: \d+\s*: (?:Paragraph|Section|Entry)\s+(\S+)\s+: ")
+_PROGRAM = re.compile(r"/\* PROGRAM-ID '([^']+)' \*/")
+_FILE = re.compile(r'->select_name = \(const char \*\)"([^"]+)"')
+
+
+def from_generated_c(c_text):
+    names = set()
+    for pattern in (_LABEL, _PROGRAM, _FILE):
+        names.update(found.upper() for found in pattern.findall(c_text))
+    return names
+
+
+def from_preprocessed(i_text):
+    names = set()
+    for program in data_entries.parse_programs(i_text):
+        names.add(program.program_id.upper())
+        for entry in program.entries:
+            if entry.name:
+                names.add(entry.name.upper())
+            if entry.fd_name:
+                names.add(entry.fd_name.upper())
+            names.update(n.upper() for n in entry.index_names)
+    return names
+
+
+def keep_defined(names, defined):
+    """`names` (in order) that are in `defined`."""
+    return [name for name in names if name.upper() in defined]
+
+
+def in_program_text(names, texts):
+    """`names` (in order) that are words of the program text `texts`: a name
+    only in the sequence or identification area of a fixed-form line is none."""
+    words = set()
+    for text in texts:
+        words.update(w.upper() for w in re.findall(r"[A-Za-z0-9_][A-Za-z0-9_-]*", text))
+    return [name for name in names if name.upper() in words]

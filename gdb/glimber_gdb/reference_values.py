@@ -1,0 +1,92 @@
+# SPDX-License-Identifier: MIT
+"""What a reference with data-name subscripts or reference modification
+points at now: the occurrence and bytes its names select, and their value.
+
+A line for it reads WRITTEN = RESOLVED = VALUE, e.g.
+WS-AMT(WS-I) = WS-AMT(30000) = +000000012.00, or WRITTEN = VALUE when the
+reference has literal subscripts only. A subscript or position outside the
+item at this moment shows as <... out of range ...>, and nothing past the item
+is read.
+"""
+
+from glimber_gdb import GlimberError, decode, item_names, item_values, references
+from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
+
+
+class OutOfRange(Exception):
+    """The argument is the text to show for the reference's value."""
+
+
+def _term_value(reader, program_map, term, command):
+    if isinstance(term.value, int):
+        return term.value + term.offset
+    item = program_map.find_one(term.value, term.qualifiers, command)
+    if item.dimensions:
+        raise GlimberError("%s: %s is a table; a subscript needs one occurrence" % (command, item.name))
+    try:
+        data = reader.read(reader.base(item.storage) + item.offset, item.size)
+    except item_values.Unavailable as unavailable:
+        raise OutOfRange("<%s: %s>" % (references.term_text(term), unavailable.args[0])) from None
+    value = decode.numeric_value(data, item.attr)
+    if value is None or value != value.to_integral_value():
+        raise OutOfRange("<%s holds no integer: %s>" % (
+            references.term_text(term), item_values.value_text(data, item)))
+    return int(value) + term.offset
+
+
+def resolve(reader, program_map, reference, command="glimber-print"):
+    """(the item, its subscripts now, (start, length) now or None, the text of
+    the resolved reference); GlimberError when a name is unknown, OutOfRange
+    (with the resolved text) when a subscript or position is outside."""
+    item = program_map.find_one(reference.name, reference.qualifiers, command)
+    current = item_values.with_current_counts(reader, item)
+    if len(reference.subscripts) > len(item.dimensions):
+        item_names.check_subscripts(item, reference.subscripts)   # says how many it takes
+    subscripts = tuple(_term_value(reader, program_map, t, command) for t in reference.subscripts)
+    refmod = None
+    if reference.refmod is not None:
+        if len(subscripts) != len(item.dimensions):
+            raise GlimberError("%s: %s takes %d subscripts before a reference modification"
+                               % (command, item.name, len(item.dimensions)))
+        start, length = reference.refmod
+        start = _term_value(reader, program_map, start, command)
+        length = item.size - start + 1 if length is None else _term_value(reader, program_map, length, command)
+        refmod = (start, length)
+    text = item_names.label(current, reference.qualifiers, subscripts)
+    if refmod is not None:
+        name_part, of, rest = text.partition(" OF ")
+        text = name_part + "(%d:%d)" % refmod + (of + rest if of else "")
+    # The declared bounds hold, as for the program's own subscripts.
+    for position, (subscript, (count, _)) in enumerate(zip(subscripts, item.dimensions)):
+        if not 1 <= subscript <= count:
+            raise OutOfRange("%s = <subscript %d out of range 1..%d>" % (text, position + 1, count))
+    if refmod is not None:
+        start, length = refmod
+        if not 1 <= start <= item.size or length < 1 or start + length - 1 > item.size:
+            raise OutOfRange("%s = <reference modification out of range 1..%d>" % (text, item.size))
+    return current, subscripts, refmod, text
+
+
+def value_line_parts(reader, program_map, reference, command="glimber-print"):
+    """(label, value) for the line of a reference: the label is WRITTEN, or
+    WRITTEN = RESOLVED when its names choose what it points at."""
+    written = references.written(reference)
+    plain = references.is_plain(reference)
+    try:
+        item, subscripts, refmod, text = resolve(reader, program_map, reference, command)
+    except OutOfRange as out:
+        shown = out.args[0]
+        if shown.startswith(written + " = "):
+            return written, shown[len(written) + 3:]
+        return written, shown
+    label = text if plain or text == written else "%s = %s" % (written, text)
+    if refmod is None:
+        return label, item_values.shown_value(reader, item, subscripts)
+    return label, _refmod_value(reader, item, subscripts, refmod)
+
+
+def _refmod_value(reader, item, subscripts, refmod):
+    start, length = refmod
+    part = item._replace(offset=item.offset + start - 1, size=length, attr=ALPHANUMERIC_ATTR,
+                         dimensions=item.dimensions, condition=None)
+    return item_values.shown_value(reader, part, subscripts)

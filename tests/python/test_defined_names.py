@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: MIT
+"""Tests of the names a unit defines and of names in the program text."""
+
+import unittest
+
+from glimber_gdb import defined_names
+
+C_TEXT = """/* PROGRAM-ID 'PAYROLL' */
+  /* Line: 12        : Entry     PAYROLL                 : pay.cbl */
+  /* Line: 13        : Section   MAIN                    : pay.cbl */
+  /* Line: 14        : Paragraph CALC-PAY                : pay.cbl */
+  /* Line: 0         : Paragraph Default Error Handler   : pay.cbl */
+  h_PAY_FILE->select_name = (const char *)"pay-file";
+"""
+I_TEXT = """#line 1 "pay.cbl"
+ IDENTIFICATION DIVISION.
+ PROGRAM-ID. PAYROLL.
+ DATA DIVISION.
+ FILE SECTION.
+ FD PAY-FILE.
+ 01 PAY-REC PIC X(10).
+ WORKING-STORAGE SECTION.
+ 01 WS-TABLE.
+    05 WS-AMT PIC S9(5)V99 OCCURS 5 INDEXED BY AMT-IDX.
+ PROCEDURE DIVISION.
+"""
+
+
+class DefinedNamesTest(unittest.TestCase):
+    def test_generated_c(self):
+        self.assertEqual(defined_names.from_generated_c(C_TEXT), {"PAYROLL", "MAIN", "CALC-PAY", "PAY-FILE"})
+
+    def test_preprocessed(self):
+        names = defined_names.from_preprocessed(I_TEXT)
+        for name in ("PAYROLL", "PAY-FILE", "PAY-REC", "WS-TABLE", "WS-AMT", "AMT-IDX"):
+            self.assertIn(name, names)
+        for word in ("S9", "V99", "X", "OCCURS"):
+            self.assertNotIn(word, names)
+
+    def test_in_program_text(self):
+        texts = [" MOVE WS-A TO WS-B(WS-I).", ""]
+        self.assertEqual(defined_names.in_program_text(["WS-A", "PAYROLL", "WS-I", "WS-B"], texts),
+                         ["WS-A", "WS-I", "WS-B"])
+
+
+if __name__ == "__main__":
+    unittest.main()
