@@ -81,7 +81,7 @@ class _Items:
         now = time.monotonic()
         kept = self.found.get(key)
         if kept is not None and now - kept[0] < self.KEEP_SECONDS:
-            return kept[1], kept[2]
+            return kept[1], kept[2], kept[3]
         name, qualifiers, subscripts = item_names.parse_reference(reference)
         try:
             program_map = frames.program_map(frame, path)
@@ -94,8 +94,8 @@ class _Items:
         item_names.check_subscripts(item, subscripts)
         if len(self.found) > 1000:
             self.found = {}
-        self.found[key] = (now, item, subscripts)
-        return item, subscripts
+        self.found[key] = (now, program_map, item, subscripts)
+        return program_map, item, subscripts
 
 
 _items = _Items()
@@ -104,23 +104,27 @@ _items = _Items()
 def item_value(reference):
     frame, sal = frames.selected()
     path, _ = frames.source_line(sal)
-    item, subscripts = _items.item(frame, sal, path, reference)
-    reader = Reader(frame)
+    program_map, item, subscripts = _items.item(frame, sal, path, reference)
+    reader = Reader(frame, program_map)
+    options = program_map.options
     item = item_values.with_current_counts(reader, item)
     if len(subscripts) < len(item.dimensions):
         raise GlimberError("%s: %s is a table: give %d subscript%s (glimber-print shows it whole)"
                            % (NAME, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
+    if item.size is None:
+        raise GlimberError("%s: %s is %s" % (NAME, item.name, item_values.UNREADABLE))
     offsets, _ = item_names.occurrences(item, subscripts)
     try:
         data = reader.read(reader.base(item.storage) + offsets[0], item.size)
     except Unavailable as unavailable:
         raise GlimberError("%s: %s is %s" % (NAME, item.name, unavailable.args[0])) from None
     if item.condition is not None:
-        return gdb.Value(1 if decode.condition_holds(data, item.attr, item.condition) else 0)
+        return gdb.Value(1 if decode.condition_holds(data, item.attr, item.condition, options) else 0)
     if is_numeric_attr(item.attr):
-        value = decode.numeric_value(data, item.attr)
+        value = decode.numeric_value(data, item.attr, options)
         if value is None:
-            raise GlimberError("%s: %s holds no number: %s" % (NAME, item.name, decode.field_text(data, item.attr)))
+            raise GlimberError("%s: %s holds no number: %s"
+                               % (NAME, item.name, decode.field_text(data, item.attr, options)))
         return number_value(item, value, data)
     return text_value(data)
 

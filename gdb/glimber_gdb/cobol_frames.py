@@ -39,7 +39,7 @@ class _FrameData:
     __slots__ = ("reader", "program_map", "tree")
 
     def __init__(self, frame, program_map):
-        self.reader = Reader(frame)
+        self.reader = Reader(frame, program_map)
         self.program_map = program_map
         self.tree = _tree_of(program_map)
 

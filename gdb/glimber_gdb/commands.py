@@ -150,7 +150,7 @@ See also: glimber, glimber-auto."""
             renamed = frame_report.replaced_names(frame_report.program_texts(where), program_map)
             if reference.name in renamed:
                 written, reference = reference.name, reference._replace(name=renamed[reference.name])
-        reader = configure(Reader(where.frame))
+        reader = configure(Reader(where.frame, program_map))
         lines = [where.note] if where.note else []
         label, value = reference_values.value_line_parts(reader, program_map, reference)
         lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))

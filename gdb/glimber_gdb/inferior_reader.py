@@ -7,10 +7,13 @@ from glimber_gdb.item_values import NOT_ADDRESSABLE, UNREADABLE, Unavailable
 
 
 class Reader:
-    """Reads item storage in one frame, looking each storage symbol up once."""
+    """Reads item storage in one frame, looking each storage symbol up once.
+    It carries the frame's program map, whose DISPLAY options and ANY LENGTH
+    fields every value read through it follows."""
 
-    def __init__(self, frame):
+    def __init__(self, frame, program_map=None):
         self.frame = frame
+        self.program_map = program_map
         self.inferior = gdb.selected_inferior()
         self.bases = {}
         try:

@@ -49,9 +49,11 @@ def locate(reference, command):
     if len(subscripts) < len(item.dimensions):
         raise GlimberError("%s: %s is a table; name one occurrence, as in %s"
                            % (command, item.name, item_names.label(item, qualifiers, (1,) * len(item.dimensions))))
-    reader = Reader(frame)
+    reader = Reader(frame, program_map)
     current = item_values.with_current_counts(reader, item)
     label = item_names.label(current, qualifiers, subscripts)
+    if current.size is None:
+        raise GlimberError("%s: %s is %s" % (command, label, item_values.UNREADABLE.strip("<>")))
     try:
         base = reader.base(current.storage)
     except item_values.Unavailable as unavailable:
@@ -67,4 +69,4 @@ def shown(located):
         data = located.reader.read(located.address, located.size)
     except item_values.Unavailable as unavailable:
         return unavailable.args[0]
-    return item_values.value_text(data, item)
+    return item_values.value_text(data, item, options=item_values.display_options(located.reader))

@@ -51,11 +51,26 @@ def _count_value(data, attr, options=None):
     return decode.numeric_value(data, attr, options)
 
 
+def _program_map(reader, program_map=None):
+    """The program map values are shown under: the one given, else the one
+    the reader carries (None for neither)."""
+    return program_map if program_map is not None else getattr(reader, "program_map", None)
+
+
+def display_options(reader, program_map=None):
+    """The program's DisplayOptions (None for the defaults), from
+    `program_map` or the map the reader carries."""
+    program_map = _program_map(reader, program_map)
+    return program_map.options if program_map is not None else None
+
+
 def with_current_counts(reader, item, program_map=None):
     """`item` with each OCCURS DEPENDING ON table cut to the count its object
     holds now, and a group ending with such a table cut to match, as DISPLAY
-    shows them; an ANY LENGTH item of `program_map` as long as what was
-    passed (its size None when that cannot be read)."""
+    shows them; an ANY LENGTH item of the program map (`program_map`, else
+    the reader's) as long as what was passed (its size None when that cannot
+    be read)."""
+    program_map = _program_map(reader, program_map)
     options = program_map.options if program_map is not None else None
     passed = program_map.passed_sizes.get((item.storage.symbol, item.offset, item.name)) \
         if program_map is not None and program_map.passed_sizes else None
@@ -100,11 +115,12 @@ def value_text(data, item, total=None, max_chars=0, utf8=False, options=None):
 
 def shown_value(reader, item, subscripts=(), options=None):
     """The value part of the line: one value, or the occurrences of the table
-    left once `subscripts` (1-based, already checked) fix the outer ones."""
+    left once `subscripts` (1-based, already checked) fix the outer ones;
+    under `options`, else those of the map the reader carries."""
     if item.size is None:
         return UNREADABLE
     if options is None:
-        options = getattr(reader, "options", None)
+        options = display_options(reader)
     max_chars, utf8 = limits(reader)
     size = read_size(item, max_chars, utf8)
     try:

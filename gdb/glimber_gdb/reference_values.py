@@ -27,10 +27,11 @@ def _term_value(reader, program_map, term, command):
         data = reader.read(reader.base(item.storage) + item.offset, item.size)
     except item_values.Unavailable as unavailable:
         raise OutOfRange("<%s: %s>" % (references.term_text(term), unavailable.args[0])) from None
-    value = decode.numeric_value(data, item.attr)
+    options = item_values.display_options(reader)
+    value = decode.numeric_value(data, item.attr, options)
     if value is None or value != value.to_integral_value():
         raise OutOfRange("<%s holds no integer: %s>" % (
-            references.term_text(term), item_values.value_text(data, item)))
+            references.term_text(term), item_values.value_text(data, item, options=options)))
     return int(value) + term.offset
 
 

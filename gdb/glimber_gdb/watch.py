@@ -160,7 +160,8 @@ class Watch:
         return bytes(gdb.selected_inferior().read_memory(self.located.address, self.located.size))
 
     def text(self, data):
-        return item_values.value_text(data, self.located.item)
+        return item_values.value_text(data, self.located.item,
+                                      options=item_values.display_options(self.located.reader))
 
     def written(self):
         """The hardware watchpoint saw a write: report at the next statement."""
