@@ -25,17 +25,22 @@ class NotCobol(Exception):
 def selected():
     """The selected frame and its symtab and line, looked up once per command or stop."""
     try:
-        thread = gdb.selected_thread()
-        running = thread is not None and thread.is_running()
-    except gdb.error:
-        running = False
-    if running:
-        raise gdb.GdbError('glimber: the program is running; stop it with "interrupt" '
-                           '(or Ctrl-C) to look at its data')
-    try:
         frame = gdb.selected_frame()
     except gdb.error:
-        raise gdb.GdbError("glimber: no frame selected; the program is not running") from None
+        frame = None
+    if frame is None:
+        # While a breakpoint's condition is evaluated its thread still counts
+        # as running, yet its frames can be read: only a thread GDB cannot
+        # read is said to be running.
+        try:
+            thread = gdb.selected_thread()
+            running = thread is not None and thread.is_running()
+        except gdb.error:
+            running = False
+        if running:
+            raise gdb.GdbError('glimber: the program is running; stop it with "interrupt" '
+                               '(or Ctrl-C) to look at its data')
+        raise gdb.GdbError("glimber: no frame selected; the program is not running")
     return frame, frame.find_sal()
 
 
