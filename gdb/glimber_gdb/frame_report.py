@@ -33,9 +33,10 @@ def names_near(path, line, range_, command="glimber"):
     return tool.names_near(tool.find_binary(script_dir), path, line, range_)
 
 
-def frame_report(frame, sal, range_, previous=None):
+def frame_report(frame, sal, range_, previous=None, styled=True):
     """The lines glimber prints at the frame, the values they showed by key,
-    and the message to end with (None when the data map was found)."""
+    and the message to end with (None when the data map was found); names in
+    GDB's variable style where `styled` and the terminal shows styles."""
     where = position.locate(frame, sal)
     heading = [where.note] if where.note else []
     names = names_near(where.path, where.line, range_)
@@ -48,7 +49,7 @@ def frame_report(frame, sal, range_, previous=None):
     texts = program_texts(where)
     renamed = replaced_names(texts, program_map)
     names = _real_names(names, program_map, where, texts, range_, renamed)
-    reader = configure(Reader(where.frame))
+    reader = configure(Reader(where.frame, program_map), styled)
     lines, seen = report.names_report(reader, program_map, [n for n in names if n not in renamed], previous)
     extra = _renamed_lines(reader, program_map, [n for n in names if n in renamed], renamed, previous, seen)
     extra += _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)

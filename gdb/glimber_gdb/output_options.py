@@ -87,10 +87,10 @@ def variable_style():
     return "\x1b[%sm" % ";".join(codes), "\x1b[m"
 
 
-def configure(reader):
+def configure(reader, styled=True):
     """Sets the reader up to show values under the current options, and the
-    lines to style names as GDB does."""
-    report.label_style = variable_style()
+    lines to style names as GDB does (`styled`) or to be plain text."""
+    report.label_style = variable_style() if styled else None
     value = max_chars.value if max_chars is not None else DEFAULT_MAX_CHARS
     # -1 is "unlimited" for this kind of parameter.
     reader.max_chars = 0 if value is None or value < 0 else value

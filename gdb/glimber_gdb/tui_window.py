@@ -88,8 +88,10 @@ class GlimberWindow:
     def report(self, new_stop):
         try:
             frame, sal = frames.selected()
+            # Plain text: the window cuts each line to its width by characters,
+            # which escapes around names would throw off.
             lines, seen, message = frame_report(frame, sal, settings.range_.value,
-                                                self.previous if new_stop else None)
+                                                self.previous if new_stop else None, styled=False)
         except (gdb.GdbError, GlimberError, frames.NotCobol) as error:
             return [str(error)], None
         # What the window showed when it opened counts as the previous stop's.
