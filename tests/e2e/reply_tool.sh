@@ -5,6 +5,6 @@
 # data items again in other cases.
 case "$GLIMBER_TEST_REPLY" in
 junk) head -c 20000000 /dev/urandom ;;
-mixed-case) echo "WS-TEXT ws-text WS-COMP Ws-Text ws-comp NOT-A-NAME not-a-name WS-TEXT" ;;
+mixed-case) echo "WS-TEXT ws-text WS-COMP Ws-Text ws-comp NOT-A-NAME not-a-name Dialect DIALECT WS-TEXT" ;;
 *) echo "reply_tool.sh: no GLIMBER_TEST_REPLY"; exit 2 ;;
 esac
