@@ -4,5 +4,7 @@ run > program.out
 echo <<<\n
 glimber 40
 glimber-print WS-TRAIL-42
+# $cob() reads the sign as the dialect stores it, as the commands do.
+python print("$cob WS-TRAIL-42 = " + ("true" if int(gdb.parse_and_eval('$cob("WS-TRAIL-42")')) else "false"))
 echo >>>\n
 kill
