@@ -13,11 +13,14 @@ From the source to a value shown:
   tool, resident_tool: running glimber-rw for the names near a line, one
     process a question or one kept running for them all.
 
-  procedure_names, data_tree: the program and paragraph of a line, the items
-    as a tree (for cobol_frames: the frames and locals front ends show).
+  procedure_names, data_tree, value_summary: the program and paragraph of a
+    line, the items as a tree, a value's bounded one-line text (for
+    cobol_frames: the frames and locals front ends show; stop_memory: their
+    storage read once a stop).
 
 Only these modules import gdb, and run inside GDB alone: cobol_frames,
-commands, extension, frame_report, frames, guard, inferior_reader, settings, source_path, stops.
+commands, extension, frame_report, frames, guard, inferior_reader, settings, source_path, stop_memory,
+stops.
 Every other module runs without GDB, and is tested with plain unittest.
 """
 

@@ -18,9 +18,11 @@ import os
 import gdb
 from gdb.FrameDecorator import FrameDecorator
 
-from glimber_gdb import GlimberError, frame_report, frames, item_names, item_values, settings, source_path
+from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, settings, source_path,
+                         stop_memory, value_summary)
 from glimber_gdb.data_tree import DataTree
-from glimber_gdb.inferior_reader import Reader
+from glimber_gdb.item_values import Unavailable
+from glimber_gdb.stop_memory import StopReader
 from glimber_gdb.procedure_names import frame_title, procedure_index, statement_before
 from glimber_gdb.report import named_items
 
@@ -32,50 +34,157 @@ _TAG_MASK = 0xFFFF << 48
 FILTER_NAME = "glimber"
 
 
+class _Program:
+    """What stays true of one ProgramMap between stops: its tree, each item's
+    index, the labels of its records, and the last summary of each record
+    (shown again while its bytes are the same)."""
+
+    __slots__ = ("program_map", "tree", "indexes", "root_labels", "summaries")
+
+    def __init__(self, program_map):
+        self.program_map = program_map
+        self.tree = DataTree(program_map)
+        self.indexes = {id(item): index for index, item in enumerate(program_map.items)}
+        self.root_labels = [item_names.label(program_map.items[index]) for index in self.tree.roots]
+        self.summaries = {}
+
+
 class _FrameData:
     """What one frame's nodes share until the program resumes: its reader
-    (storage bases looked up once) and its program's tree."""
+    (storage bases looked up once) and its program."""
 
-    __slots__ = ("reader", "program_map", "tree")
+    __slots__ = ("reader", "program_map", "tree", "program", "_planned")
 
     def __init__(self, frame, program_map):
-        self.reader = Reader(frame)
+        self.program = _program_of(program_map)
+        self.reader = StopReader(frame, stop_memory.unit_of(frame))
         self.program_map = program_map
-        self.tree = _tree_of(program_map)
+        self.tree = self.program.tree
+        self._planned = None
+
+    def summary(self, index):
+        """A record's one-line text, its static storage read with the others'."""
+        plan = self._plan()
+        item = self.program_map.items[index]
+        where = plan.where.get(index)
+        data = None
+        if where is not None:
+            number, at, size = where
+            data = self.reader.span(number)[at:at + size]
+        if not data:
+            if item.dimensions or item.depending or item.size_depending is not None:
+                return item_values.shown_value(self.reader, item_values.with_current_counts(self.reader, item))
+            try:
+                data = self.reader.read(self.reader.base(item.storage) + item.offset, _shown_size(item))
+            except Unavailable as unavailable:
+                return unavailable.args[0]
+        kept = self.program.summaries.get(index)
+        if kept is not None and kept[0] == data:
+            return kept[1]
+        text = value_summary.summary(data, item)
+        self.program.summaries[index] = (data, text)
+        return text
+
+    def _plan(self):
+        if self._planned is None:
+            key = (self.reader.unit, id(self.program_map))
+            kept = stop_memory.plans.get(key)
+            if kept is None or kept[0] is not self.program_map:
+                items = self.program_map.items
+                pieces = [(index, items[index].storage, items[index].offset, _shown_size(items[index]))
+                          for index in self.tree.roots if _plain(items[index])]
+                kept = stop_memory.plans[key] = (self.program_map, stop_memory.StaticPlan(self.reader, pieces))
+            self._planned = kept[1]
+            self.reader.plan(self._planned.spans)
+        return self._planned
 
 
-_trees = {}     # id(ProgramMap) -> (ProgramMap, DataTree); a map is kept while its files stay
+def _plain(item):
+    """Whether a record's summary is one read of fixed size (no table, no count to follow)."""
+    return not item.dimensions and not item.depending and item.size_depending is None
+
+
+def _shown_size(item):
+    return min(item.size, value_summary.CAP_BYTES) if value_summary.is_bounded(item) else item.size
+
+
+_programs = {}  # id(ProgramMap) -> _Program; a map is kept while its files stay
 _nodes = {}     # key -> (_FrameData, item index, subscripts, whether its text alone is shown)
+_records = {}   # key -> _RecordPrinter: the records in a frame's locals, made once
+_record_locals = {}  # (id(ProgramMap), frame level) -> (_Holder, [_Local])
 _counter = itertools.count(1)
 
 
-def _tree_of(program_map):
-    kept = _trees.get(id(program_map))
-    if kept is None or kept[0] is not program_map:
-        if len(_trees) > 64:
-            _trees.clear()
-        kept = _trees[id(program_map)] = (program_map, DataTree(program_map))
-    return kept[1]
+class _Holder:
+    """The _FrameData the record entries of one program at one frame level
+    read through at this stop; None once the program resumed."""
+
+    __slots__ = ("program", "data")
+
+    def __init__(self, program):
+        self.program = program
+        self.data = None
+
+
+def _program_of(program_map):
+    kept = _programs.get(id(program_map))
+    if kept is None or kept.program_map is not program_map:
+        if len(_programs) > 64:
+            _programs.clear()
+            _records.clear()
+            _record_locals.clear()
+        kept = _programs[id(program_map)] = _Program(program_map)
+    return kept
 
 
 def _forget(event=None):
     """Memory or the frames may differ now: markers made before show nothing."""
     _nodes.clear()
+    for holder, _ in _record_locals.values():
+        holder.data = None
 
 
 def _marker(data, index, subscripts=(), text_only=False):
     key = next(_counter)
     _nodes[key] = (data, index, subscripts, text_only)
-    return gdb.Value(_TAG | key).cast(_void_pointer())
+    return _marker_value(key)
+
+
+def _record_marker(holder, index):
+    key = next(_counter)
+    _records[key] = _RecordPrinter((holder, index))
+    return _marker_value(key)
 
 
 _void_pointer_type = []
 
 
-def _void_pointer():
+def _marker_value(key):
+    """A void * holding the tagged key, made from its bytes (a cast costs ten times more)."""
     if not _void_pointer_type:
-        _void_pointer_type.append(gdb.lookup_type("void").pointer())
-    return _void_pointer_type[0]
+        pointer = gdb.lookup_type("void").pointer()
+        order = "little" if int(gdb.Value((1).to_bytes(pointer.sizeof, "little"), pointer)) == 1 else "big"
+        _void_pointer_type.append((pointer, order))
+    pointer, order = _void_pointer_type[0]
+    return gdb.Value((_TAG | key).to_bytes(pointer.sizeof, order), pointer)
+
+
+class _RecordPrinter:
+    """A record in a frame's locals: its one-line summary."""
+
+    __slots__ = ("record",)
+
+    def __init__(self, record):
+        self.record = record
+
+    def to_string(self):
+        holder, index = self.record
+        if holder.data is None:
+            return _GonePrinter.TEXT
+        try:
+            return holder.data.summary(index)
+        except Exception as error:  # noqa: BLE001 - a value pane must show something, never a traceback
+            return "<glimber: %s>" % error
 
 
 class _ItemPrinter:
@@ -108,13 +217,17 @@ class _GroupPrinter(_ItemPrinter):
 
 def _lookup(value):
     try:
-        if value.type.code != gdb.TYPE_CODE_PTR or value.address is not None:
+        if value.type.code != gdb.TYPE_CODE_PTR:
             return None
         key = int(value)
+        # A marker is no pointer a program holds in memory.
+        if key & _TAG_MASK != _TAG or value.address is not None:
+            return None
     except (gdb.error, RuntimeError, ValueError):
         return None
-    if key & _TAG_MASK != _TAG:
-        return None
+    record = _records.get(key & ~_TAG_MASK)
+    if record is not None:
+        return record
     node = _nodes.get(key & ~_TAG_MASK)
     if node is None:
         return _GonePrinter()
@@ -128,8 +241,10 @@ def _lookup(value):
 
 
 class _GonePrinter:
+    TEXT = "<glimber: the program ran on since this value was made>"
+
     def to_string(self):
-        return "<glimber: the program ran on since this value was made>"
+        return self.TEXT
 
 
 def _frame_data(frame, path):
@@ -189,12 +304,28 @@ def cobol_locals(frame, path, line):
     except GlimberError:
         names = []
     items, _ = named_items(data.program_map, names)
-    indexes = {id(item): index for index, item in enumerate(data.program_map.items)}
+    indexes = data.program.indexes
     for item, qualifiers in items:
         entries.append(_Local(item_names.label(item, qualifiers), _marker(data, indexes[id(item)], text_only=True)))
-    for index in data.tree.roots:
-        entries.append(_Local(item_names.label(data.program_map.items[index]), _marker(data, index, text_only=True)))
-    return entries
+    return entries + _records_of(data, frame)
+
+
+def _records_of(data, frame):
+    """The entries of every record, made once for a program at a frame level;
+    each stop gives them the frame's data anew."""
+    try:
+        level = frame.level()
+    except (AttributeError, gdb.error):
+        level = -1
+    key = (id(data.program_map), level)
+    kept = _record_locals.get(key)
+    if kept is None or kept[0].program is not data.program:
+        holder = _Holder(data.program)
+        labels = data.program.root_labels
+        kept = _record_locals[key] = (holder, [_Local(label, _record_marker(holder, index))
+                                               for label, index in zip(labels, data.tree.roots)])
+    kept[0].data = data
+    return kept[1]
 
 
 _c_facts = {}    # path of the generated C -> (stamp, procedure_index of it)
@@ -316,6 +447,7 @@ def register():
                               if getattr(p, "__name__", "") != "glimber_item_lookup"]
     gdb.pretty_printers.insert(0, glimber_item_lookup)
     CobItemFunction()
+    stop_memory.register()
     mi_enabled = getattr(gdb, "_glimber_mi_enabled", False)
     for event, handler in getattr(gdb, "_glimber_frame_handlers", ()):
         event.disconnect(handler)
