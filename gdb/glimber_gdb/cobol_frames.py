@@ -140,6 +140,7 @@ def _program_of(program_map):
 def _forget(event=None):
     """Memory or the frames may differ now: markers made before show nothing."""
     _nodes.clear()
+    _c_checked.clear()
     for holder, _ in _record_locals.values():
         holder.data = None
 
@@ -167,6 +168,12 @@ def _marker_value(key):
         _void_pointer_type.append((pointer, order))
     pointer, order = _void_pointer_type[0]
     return gdb.Value((_TAG | key).to_bytes(pointer.sizeof, order), pointer)
+
+
+def _key_bytes(key):
+    _marker_value(0)
+    pointer, order = _void_pointer_type[0]
+    return (_TAG | key).to_bytes(pointer.sizeof, order)
 
 
 class _RecordPrinter:
@@ -217,7 +224,10 @@ class _GroupPrinter(_ItemPrinter):
 
 def _lookup(value):
     try:
-        if value.type.code != gdb.TYPE_CODE_PTR:
+        code = value.type.code
+        if code == gdb.TYPE_CODE_STRUCT and value.type.tag == "cob_frame":
+            value = value[value.type.fields()[0]]
+        elif code != gdb.TYPE_CODE_PTR:
             return None
         key = int(value)
         # A marker is no pointer a program holds in memory.
@@ -321,23 +331,80 @@ def _records_of(data, frame):
     kept = _record_locals.get(key)
     if kept is None or kept[0].program is not data.program:
         holder = _Holder(data.program)
-        labels = data.program.root_labels
-        kept = _record_locals[key] = (holder, [_Local(label, _record_marker(holder, index))
-                                               for label, index in zip(labels, data.tree.roots)])
+        records = [_Local(label, _record_marker(holder, index))
+                   for label, index in zip(data.program.root_labels, data.tree.roots)]
+        entries = records[:RECORDS_LISTED]
+        for start in range(RECORDS_LISTED, len(records), RECORDS_A_GROUP):
+            part = records[start:start + RECORDS_A_GROUP]
+            group = _RecordGroupPrinter(part)
+            entries.append(_Local(group.name(), _group_marker(group)))
+        kept = _record_locals[key] = (holder, entries)
     kept[0].data = data
     return kept[1]
+
+
+# GDB prints each value it lists at every stop (MI's --simple-values too), at
+# some 15 microseconds each: a large program's records beyond the first are
+# listed in groups, whose value (a struct) MI's --simple-values leaves out;
+# a front end expands a group to its records when asked.
+RECORDS_LISTED = 64
+RECORDS_A_GROUP = 100
+
+
+class _RecordGroupPrinter:
+    """Records listed together (named FIRST .. LAST), each record a child."""
+
+    def __init__(self, records):
+        self.records = records
+
+    def name(self):
+        return "%s .. %s" % (self.records[0].symbol(), self.records[-1].symbol())
+
+    def to_string(self):
+        return "%d records" % len(self.records)
+
+    def children(self):
+        for record in self.records:
+            yield record.symbol(), record.value()
+
+
+_group_type = []
+
+
+def _group_marker(group):
+    """A struct value (not a pointer) holding the tagged key, so that
+    --simple-values leaves it out; a pointer where the program has no
+    struct cob_frame."""
+    key = next(_counter)
+    _records[key] = group
+    if not _group_type:
+        try:
+            _group_type.append(gdb.lookup_type("struct cob_frame"))
+        except gdb.error:
+            _group_type.append(None)
+    group_type = _group_type[0]
+    if group_type is None or group_type.sizeof < 8:
+        return _marker_value(key)
+    return gdb.Value(_key_bytes(key).ljust(group_type.sizeof, b"\0"),
+                     group_type)
 
 
 _c_facts = {}    # path of the generated C -> (stamp, procedure_index of it)
 
 
+_c_checked = set()     # the generated C files looked at since the program last stopped
+
+
 def _c_facts_of(c_path):
+    if c_path in _c_checked and c_path in _c_facts:
+        return _c_facts[c_path][1]
     stat = os.stat(c_path)
     stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
     kept = _c_facts.get(c_path)
     if kept is None or kept[0] != stamp:
         with open(c_path, "rb") as handle:
             kept = _c_facts[c_path] = (stamp, procedure_index(handle.read().decode("latin-1")))
+    _c_checked.add(c_path)
     return kept[1]
 
 
