@@ -494,7 +494,7 @@ def enable_mi_frame_filters(event=None):
     """MI front ends that never send -enable-frame-filters (VS Code's C/C++
     extension, Eclipse) get the COBOL locals and frame names too."""
     global mi_enabled
-    if mi_enabled or not settings.mi_locals.value:
+    if mi_enabled or not settings.mi_locals.value or not _mi_session():
         return
     try:
         gdb.execute('interpreter-exec mi "-enable-frame-filters"', to_string=True)
@@ -504,6 +504,26 @@ def enable_mi_frame_filters(event=None):
 
 
 mi_enabled = False
+
+
+def _mi_session():
+    """Whether GDB was started as an MI front end starts it (-i=mi, --interpreter mi3...).
+    In a console session the flag would only serve interpreter-exec mi, which
+    GDB 13 crashes on once -enable-frame-filters ran through gdb.execute."""
+    try:
+        with open("/proc/self/cmdline", "rb") as cmdline:
+            argv = cmdline.read().split(b"\0")
+    except OSError:
+        return True     # nothing says otherwise: the front ends need it
+    for at, arg in enumerate(argv):
+        if arg == b"--args":
+            break
+        name, equals, value = arg.partition(b"=")
+        if name.lstrip(b"-") in (b"i", b"interpreter"):
+            if not equals:
+                value = argv[at + 1] if at + 1 < len(argv) else b""
+            return value.startswith(b"mi")
+    return False
 
 
 def register():
