@@ -205,8 +205,10 @@ class _ItemPrinter:
         return item_values.with_current_counts(data.reader, data.program_map.items[index])
 
     def to_string(self):
-        data, _, subscripts, _ = self.node
+        data, index, subscripts, _ = self.node
         try:
+            if not subscripts and _plain(data.program_map.items[index]):
+                return data.summary(index)
             return item_values.shown_value(data.reader, self._current(), subscripts)
         except Exception as error:  # noqa: BLE001 - a value pane must show something, never a traceback
             return "<glimber: %s>" % error
