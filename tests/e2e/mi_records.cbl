@@ -1,3 +1,4 @@
+      * SPDX-License-Identifier: MIT
       * Many records: a front end lists the first ones, then groups.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. MIRECORDS.
