@@ -6,7 +6,9 @@ ITEMS data items, with the glimber extension loaded and not loaded.
 
 usage: gdb_frontend_stop.py GLIMBER_RW GLIMBER_PY [ITEMS...]   (default 3600 20000)
 STOPS (default 100) stops make one timing; ROUNDS (default 3) timings of each
-mode, alternating; medians are printed, per stop."""
+mode, alternating; medians are printed, per stop. BEFORE=OTHER_GLIMBER_PY times
+another copy of the extension (an older commit's gdb/glimber.py) in the same
+rounds."""
 
 import os
 import shutil
@@ -114,19 +116,25 @@ def main():
             with open(os.path.join(work, "benchfe.cbl"), "w") as source:
                 source.write(program(items))
             subprocess.run(["cobc", "-g", "-x", "-o", "benchfe", "benchfe.cbl"], cwd=work, check=True)
-            sessions = {loaded: session(work, tool, script, loaded) for loaded in (False, True)}
+            scripts = {False: None, True: script}
+            if os.environ.get("BEFORE"):
+                scripts["before"] = os.path.abspath(os.environ["BEFORE"])
+            sessions = {mode: session(work, tool, path, path is not None) for mode, path in scripts.items()}
             # The first stops pay for building the map: timed apart.
-            first = time_stops(sessions[True], 1)
-            time_stops(sessions[False], 1)
-            times = {False: [], True: []}
+            first = {mode: time_stops(mi, 1) for mode, mi in sessions.items()}
+            times = {mode: [] for mode in sessions}
             for _ in range(ROUNDS):
-                for loaded in (False, True):
-                    times[loaded].append(time_stops(sessions[loaded], STOPS))
+                for mode, mi in sessions.items():
+                    times[mode].append(time_stops(mi, STOPS))
             for mi in sessions.values():
                 mi.close()
             plain, ours = statistics.median(times[False]), statistics.median(times[True])
             print("%6d items: a stop %.1f ms without the extension, %.1f ms with it (%.2fx); "
-                  "the first stop with it %.0f ms" % (items, plain * 1e3, ours * 1e3, ours / plain, first * 1e3))
+                  "the first stop with it %.0f ms" % (items, plain * 1e3, ours * 1e3, ours / plain, first[True] * 1e3))
+            if "before" in times:
+                before = statistics.median(times["before"])
+                print("%6d items: with %s %.1f ms (%.2fx); its first stop %.0f ms"
+                      % (items, scripts["before"], before * 1e3, before / plain, first["before"] * 1e3))
         finally:
             shutil.rmtree(work, ignore_errors=True)
 

@@ -18,9 +18,11 @@ import os
 import gdb
 from gdb.FrameDecorator import FrameDecorator
 
-from glimber_gdb import GlimberError, frame_report, frames, item_names, item_values, settings, source_path
+from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, settings, source_path,
+                         stop_memory, value_summary)
 from glimber_gdb.data_tree import DataTree
-from glimber_gdb.inferior_reader import Reader
+from glimber_gdb.item_values import Unavailable
+from glimber_gdb.stop_memory import StopReader
 from glimber_gdb.procedure_names import frame_title, procedure_index, statement_before
 from glimber_gdb.report import named_items
 
@@ -32,50 +34,164 @@ _TAG_MASK = 0xFFFF << 48
 FILTER_NAME = "glimber"
 
 
+class _Program:
+    """What stays true of one ProgramMap between stops: its tree, each item's
+    index, the labels of its records, and the last summary of each record
+    (shown again while its bytes are the same)."""
+
+    __slots__ = ("program_map", "tree", "indexes", "root_labels", "summaries")
+
+    def __init__(self, program_map):
+        self.program_map = program_map
+        self.tree = DataTree(program_map)
+        self.indexes = {id(item): index for index, item in enumerate(program_map.items)}
+        self.root_labels = [item_names.label(program_map.items[index]) for index in self.tree.roots]
+        self.summaries = {}
+
+
 class _FrameData:
     """What one frame's nodes share until the program resumes: its reader
-    (storage bases looked up once) and its program's tree."""
+    (storage bases looked up once) and its program."""
 
-    __slots__ = ("reader", "program_map", "tree")
+    __slots__ = ("reader", "program_map", "tree", "program", "_planned")
 
     def __init__(self, frame, program_map):
-        self.reader = Reader(frame, program_map)
+        self.program = _program_of(program_map)
+        self.reader = StopReader(frame, stop_memory.unit_of(frame), program_map)
         self.program_map = program_map
-        self.tree = _tree_of(program_map)
+        self.tree = self.program.tree
+        self._planned = None
+
+    def summary(self, index):
+        """A record's one-line text, its static storage read with the others'."""
+        plan = self._plan()
+        item = self.program_map.items[index]
+        where = plan.where.get(index)
+        data = None
+        if where is not None:
+            number, at, size = where
+            data = self.reader.span(number)[at:at + size]
+        if not data:
+            if item.dimensions or item.depending or item.size_depending is not None:
+                return item_values.shown_value(self.reader, item_values.with_current_counts(self.reader, item))
+            try:
+                data = self.reader.read(self.reader.base(item.storage) + item.offset, _shown_size(item))
+            except Unavailable as unavailable:
+                return unavailable.args[0]
+        kept = self.program.summaries.get(index)
+        if kept is not None and kept[0] == data:
+            return kept[1]
+        text = value_summary.summary(data, item)
+        self.program.summaries[index] = (data, text)
+        return text
+
+    def _plan(self):
+        if self._planned is None:
+            key = (self.reader.unit, id(self.program_map))
+            kept = stop_memory.plans.get(key)
+            if kept is None or kept[0] is not self.program_map:
+                items = self.program_map.items
+                pieces = [(index, items[index].storage, items[index].offset, _shown_size(items[index]))
+                          for index in self.tree.roots if _plain(items[index])]
+                kept = stop_memory.plans[key] = (self.program_map, stop_memory.StaticPlan(self.reader, pieces))
+            self._planned = kept[1]
+            self.reader.plan(self._planned.spans)
+        return self._planned
 
 
-_trees = {}     # id(ProgramMap) -> (ProgramMap, DataTree); a map is kept while its files stay
+def _plain(item):
+    """Whether a record's summary is one read of fixed size (no table, no count to follow)."""
+    return not item.dimensions and not item.depending and item.size_depending is None
+
+
+def _shown_size(item):
+    return min(item.size, value_summary.CAP_BYTES) if value_summary.is_bounded(item) else item.size
+
+
+_programs = {}  # id(ProgramMap) -> _Program; a map is kept while its files stay
 _nodes = {}     # key -> (_FrameData, item index, subscripts, whether its text alone is shown)
+_records = {}   # key -> _RecordPrinter: the records in a frame's locals, made once
+_record_locals = {}  # (id(ProgramMap), frame level) -> (_Holder, [_Local])
 _counter = itertools.count(1)
 
 
-def _tree_of(program_map):
-    kept = _trees.get(id(program_map))
-    if kept is None or kept[0] is not program_map:
-        if len(_trees) > 64:
-            _trees.clear()
-        kept = _trees[id(program_map)] = (program_map, DataTree(program_map))
-    return kept[1]
+class _Holder:
+    """The _FrameData the record entries of one program at one frame level
+    read through at this stop; None once the program resumed."""
+
+    __slots__ = ("program", "data")
+
+    def __init__(self, program):
+        self.program = program
+        self.data = None
+
+
+def _program_of(program_map):
+    kept = _programs.get(id(program_map))
+    if kept is None or kept.program_map is not program_map:
+        if len(_programs) > 64:
+            _programs.clear()
+            _records.clear()
+            _record_locals.clear()
+        kept = _programs[id(program_map)] = _Program(program_map)
+    return kept
 
 
 def _forget(event=None):
     """Memory or the frames may differ now: markers made before show nothing."""
     _nodes.clear()
+    _c_checked.clear()
+    for holder, _ in _record_locals.values():
+        holder.data = None
 
 
 def _marker(data, index, subscripts=(), text_only=False):
     key = next(_counter)
     _nodes[key] = (data, index, subscripts, text_only)
-    return gdb.Value(_TAG | key).cast(_void_pointer())
+    return _marker_value(key)
+
+
+def _record_marker(holder, index):
+    key = next(_counter)
+    _records[key] = _RecordPrinter((holder, index))
+    return _marker_value(key)
 
 
 _void_pointer_type = []
 
 
-def _void_pointer():
+def _marker_value(key):
+    """A void * holding the tagged key, made from its bytes (a cast costs ten times more)."""
     if not _void_pointer_type:
-        _void_pointer_type.append(gdb.lookup_type("void").pointer())
-    return _void_pointer_type[0]
+        pointer = gdb.lookup_type("void").pointer()
+        order = "little" if int(gdb.Value((1).to_bytes(pointer.sizeof, "little"), pointer)) == 1 else "big"
+        _void_pointer_type.append((pointer, order))
+    pointer, order = _void_pointer_type[0]
+    return gdb.Value((_TAG | key).to_bytes(pointer.sizeof, order), pointer)
+
+
+def _key_bytes(key):
+    _marker_value(0)
+    pointer, order = _void_pointer_type[0]
+    return (_TAG | key).to_bytes(pointer.sizeof, order)
+
+
+class _RecordPrinter:
+    """A record in a frame's locals: its one-line summary."""
+
+    __slots__ = ("record",)
+
+    def __init__(self, record):
+        self.record = record
+
+    def to_string(self):
+        holder, index = self.record
+        if holder.data is None:
+            return _GonePrinter.TEXT
+        try:
+            return holder.data.summary(index)
+        except Exception as error:  # noqa: BLE001 - a value pane must show something, never a traceback
+            return "<glimber: %s>" % error
 
 
 class _ItemPrinter:
@@ -89,8 +205,10 @@ class _ItemPrinter:
         return item_values.with_current_counts(data.reader, data.program_map.items[index])
 
     def to_string(self):
-        data, _, subscripts, _ = self.node
+        data, index, subscripts, _ = self.node
         try:
+            if not subscripts and _plain(data.program_map.items[index]):
+                return data.summary(index)
             return item_values.shown_value(data.reader, self._current(), subscripts)
         except Exception as error:  # noqa: BLE001 - a value pane must show something, never a traceback
             return "<glimber: %s>" % error
@@ -108,13 +226,20 @@ class _GroupPrinter(_ItemPrinter):
 
 def _lookup(value):
     try:
-        if value.type.code != gdb.TYPE_CODE_PTR or value.address is not None:
+        code = value.type.code
+        if code == gdb.TYPE_CODE_STRUCT and value.type.tag == "cob_frame":
+            value = value[value.type.fields()[0]]
+        elif code != gdb.TYPE_CODE_PTR:
             return None
         key = int(value)
+        # A marker is no pointer a program holds in memory.
+        if key & _TAG_MASK != _TAG or value.address is not None:
+            return None
     except (gdb.error, RuntimeError, ValueError):
         return None
-    if key & _TAG_MASK != _TAG:
-        return None
+    record = _records.get(key & ~_TAG_MASK)
+    if record is not None:
+        return record
     node = _nodes.get(key & ~_TAG_MASK)
     if node is None:
         return _GonePrinter()
@@ -128,8 +253,10 @@ def _lookup(value):
 
 
 class _GonePrinter:
+    TEXT = "<glimber: the program ran on since this value was made>"
+
     def to_string(self):
-        return "<glimber: the program ran on since this value was made>"
+        return self.TEXT
 
 
 def _frame_data(frame, path):
@@ -189,24 +316,97 @@ def cobol_locals(frame, path, line):
     except GlimberError:
         names = []
     items, _ = named_items(data.program_map, names)
-    indexes = {id(item): index for index, item in enumerate(data.program_map.items)}
+    indexes = data.program.indexes
     for item, qualifiers in items:
         entries.append(_Local(item_names.label(item, qualifiers), _marker(data, indexes[id(item)], text_only=True)))
-    for index in data.tree.roots:
-        entries.append(_Local(item_names.label(data.program_map.items[index]), _marker(data, index, text_only=True)))
-    return entries
+    return entries + _records_of(data, frame)
+
+
+def _records_of(data, frame):
+    """The entries of every record, made once for a program at a frame level;
+    each stop gives them the frame's data anew."""
+    try:
+        level = frame.level()
+    except (AttributeError, gdb.error):
+        level = -1
+    key = (id(data.program_map), level)
+    kept = _record_locals.get(key)
+    if kept is None or kept[0].program is not data.program:
+        holder = _Holder(data.program)
+        records = [_Local(label, _record_marker(holder, index))
+                   for label, index in zip(data.program.root_labels, data.tree.roots)]
+        entries = records[:RECORDS_LISTED]
+        for start in range(RECORDS_LISTED, len(records), RECORDS_A_GROUP):
+            part = records[start:start + RECORDS_A_GROUP]
+            group = _RecordGroupPrinter(part)
+            entries.append(_Local(group.name(), _group_marker(group)))
+        kept = _record_locals[key] = (holder, entries)
+    kept[0].data = data
+    return kept[1]
+
+
+# GDB prints each value it lists at every stop (MI's --simple-values too), at
+# some 15 microseconds each: a large program's records beyond the first are
+# listed in groups, whose value (a struct) MI's --simple-values leaves out;
+# a front end expands a group to its records when asked.
+RECORDS_LISTED = 64
+RECORDS_A_GROUP = 100
+
+
+class _RecordGroupPrinter:
+    """Records listed together (named FIRST .. LAST), each record a child."""
+
+    def __init__(self, records):
+        self.records = records
+
+    def name(self):
+        return "%s .. %s" % (self.records[0].symbol(), self.records[-1].symbol())
+
+    def to_string(self):
+        return "%d records" % len(self.records)
+
+    def children(self):
+        for record in self.records:
+            yield record.symbol(), record.value()
+
+
+_group_type = []
+
+
+def _group_marker(group):
+    """A struct value (not a pointer) holding the tagged key, so that
+    --simple-values leaves it out; a pointer where the program has no
+    struct cob_frame."""
+    key = next(_counter)
+    _records[key] = group
+    if not _group_type:
+        try:
+            _group_type.append(gdb.lookup_type("struct cob_frame"))
+        except gdb.error:
+            _group_type.append(None)
+    group_type = _group_type[0]
+    if group_type is None or group_type.sizeof < 8:
+        return _marker_value(key)
+    return gdb.Value(_key_bytes(key).ljust(group_type.sizeof, b"\0"),
+                     group_type)
 
 
 _c_facts = {}    # path of the generated C -> (stamp, procedure_index of it)
 
 
+_c_checked = set()     # the generated C files looked at since the program last stopped
+
+
 def _c_facts_of(c_path):
+    if c_path in _c_checked and c_path in _c_facts:
+        return _c_facts[c_path][1]
     stat = os.stat(c_path)
     stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
     kept = _c_facts.get(c_path)
     if kept is None or kept[0] != stamp:
         with open(c_path, "rb") as handle:
             kept = _c_facts[c_path] = (stamp, procedure_index(handle.read().decode("latin-1")))
+    _c_checked.add(c_path)
     return kept[1]
 
 
@@ -296,7 +496,7 @@ def enable_mi_frame_filters(event=None):
     """MI front ends that never send -enable-frame-filters (VS Code's C/C++
     extension, Eclipse) get the COBOL locals and frame names too."""
     global mi_enabled
-    if mi_enabled or not settings.mi_locals.value:
+    if mi_enabled or not settings.mi_locals.value or not _mi_session():
         return
     try:
         gdb.execute('interpreter-exec mi "-enable-frame-filters"', to_string=True)
@@ -308,6 +508,26 @@ def enable_mi_frame_filters(event=None):
 mi_enabled = False
 
 
+def _mi_session():
+    """Whether GDB was started as an MI front end starts it (-i=mi, --interpreter mi3...).
+    In a console session the flag would only serve interpreter-exec mi, which
+    GDB 13 crashes on once -enable-frame-filters ran through gdb.execute."""
+    try:
+        with open("/proc/self/cmdline", "rb") as cmdline:
+            argv = cmdline.read().split(b"\0")
+    except OSError:
+        return True     # nothing says otherwise: the front ends need it
+    for at, arg in enumerate(argv):
+        if arg == b"--args":
+            break
+        name, equals, value = arg.partition(b"=")
+        if name.lstrip(b"-") in (b"i", b"interpreter"):
+            if not equals:
+                value = argv[at + 1] if at + 1 < len(argv) else b""
+            return value.startswith(b"mi")
+    return False
+
+
 def register():
     """The filter, the printer and $cob_item; sourcing the extension again replaces them."""
     global mi_enabled
@@ -316,6 +536,7 @@ def register():
                               if getattr(p, "__name__", "") != "glimber_item_lookup"]
     gdb.pretty_printers.insert(0, glimber_item_lookup)
     CobItemFunction()
+    stop_memory.register()
     mi_enabled = getattr(gdb, "_glimber_mi_enabled", False)
     for event, handler in getattr(gdb, "_glimber_frame_handlers", ()):
         event.disconnect(handler)
