@@ -81,7 +81,7 @@ class _FrameData:
         kept = self.program.summaries.get(index)
         if kept is not None and kept[0] == data:
             return kept[1]
-        text = value_summary.summary(data, item)
+        text = value_summary.summary(data, item, item_values.display_options(self.reader))
         self.program.summaries[index] = (data, text)
         return text
 

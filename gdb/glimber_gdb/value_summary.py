@@ -14,9 +14,11 @@ def is_bounded(item):
     return item.size > CAP_BYTES and item.condition is None and not field_attr.is_numeric_attr(item.attr)
 
 
-def summary(data, item):
-    """The summary of one occurrence of `item`; `data` is its storage, or its
-    first CAP_BYTES bytes at least when is_bounded(item)."""
+def summary(data, item, options=None):
+    """The summary of one occurrence of `item` under the program's
+    DisplayOptions; `data` is its storage, or its first CAP_BYTES bytes at
+    least when is_bounded(item). A cut text ends as glimber's do when
+    `set glimber max-chars` cuts them."""
     if not is_bounded(item):
-        return item_values.value_text(data, item)
-    return "%s... (%d bytes)" % (item_values.value_text(data[:CAP_BYTES], item), item.size)
+        return item_values.value_text(data, item, options=options)
+    return item_values.value_text(data[:CAP_BYTES], item, item.size, options=options)

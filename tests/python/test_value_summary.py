@@ -35,7 +35,7 @@ class SummaryTest(unittest.TestCase):
             with self.subTest(attr=attr.type):
                 shown = item(len(data), attr)
                 self.assertTrue(is_bounded(shown))
-                expected = '"%s"... (%d bytes)' % ("A" * CAP_BYTES, len(data))
+                expected = '"%s"... (%d bytes in all)' % ("A" * CAP_BYTES, len(data))
                 self.assertEqual(summary(data, shown), expected)
                 # Only the first bytes are needed.
                 self.assertEqual(summary(data[:CAP_BYTES], shown), expected)
