@@ -172,6 +172,9 @@ print("target 2, new line <= /bin/true + 0.5 ms: %.3f ms against %.3f ms (subpro
       "and %.3f ms (posix_spawn): %s"
       % (new_ms, true_ms + 0.5, true_least + 0.5,
          "met" if new_ms <= true_least + 0.5 else "NOT met"))
+# With the resident glimber-rw a new line starts no process at all.
+print("target 3, new line <= 0.25x /bin/true (posix_spawn): %.3f ms, %.2fx: %s"
+      % (new_ms, new_ms / true_least, "met" if new_ms <= 0.25 * true_least else "NOT met"))
 if not has_cache:
     print("(these commands remember no reply: every call is a new line)")
 EOF
