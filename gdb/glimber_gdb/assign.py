@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import GlimberError, encode, item_storage, watch
+from glimber_gdb import GlimberError, encode, item_storage, item_values, watch
 from glimber_gdb.commands import data_name_completions
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.report import item_line
@@ -27,7 +27,9 @@ Usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] = VALUE
 VALUE is one of:
   a number (-12.5, +3, 0): into a numeric item of any USAGE, aligned on the
     decimal point and cut on both sides as MOVE cuts (no rounding); an unsigned
-    item takes its absolute value; a numeric-edited item is edited;
+    item takes its absolute value; a numeric-edited item is edited; in a
+    program with DECIMAL-POINT IS COMMA write -12,5 as it does (-12.5 is taken
+    too); under -fsign=EBCDIC the sign is stored as that program's MOVE does;
   a quoted text ("ABC", with \\" \\\\ and \\xHH as glimber prints them): into an
     alphanumeric, alphanumeric-edited or group item, padded with spaces or cut
     on the right (on the left for JUSTIFIED RIGHT);
@@ -46,16 +48,18 @@ nothing is written. The item's new line is printed."""
     def invoke(self, argument, from_tty):
         reference, value_text = split_assignment(argument)
         located = item_storage.locate(reference, self._name)
-        literal = encode.parse_literal(value_text)
+        # The program's -fsign and DECIMAL-POINT change what its MOVE stores.
+        options = item_values.display_options(located.reader)
+        literal = encode.parse_literal(value_text, options)
         item = located.item
         if item.condition is not None:
             if literal.kind != "condition":
                 raise GlimberError("glimber-set: %s is a condition name; it takes true or false, not %s"
                                    % (located.label, value_text))
             data = encode.condition_bytes(item.condition, item.condition_false, literal.value,
-                                          item.attr, located.size, located.label)
+                                          item.attr, located.size, located.label, options)
         else:
-            data = encode.encode(literal, item.attr, located.size)
+            data = encode.encode(literal, item.attr, located.size, options)
         try:
             gdb.selected_inferior().write_memory(located.address, data)
         except (gdb.MemoryError, gdb.error) as error:

@@ -18,6 +18,16 @@ name) becomes the item's new content, laid out by its cob_field_attr:
 - ZERO goes everywhere; SPACE, LOW-VALUE and HIGH-VALUE fill a non-numeric item;
   national items are refused (their encoding is not known here).
 
+The program's DisplayOptions (decode) change what its own MOVE does:
+- ebcdic_sign (-fsign=EBCDIC): an overpunched zoned sign is { A-I for + 0-9
+  and } J-R for - 0-9, positive values overpunched too, as its MOVE leaves them;
+- decimal_point "," (DECIMAL-POINT IS COMMA): the program writes 12,5, and so
+  may the user; 12.5 is taken too, as the same number, since no COBOL numeric
+  literal has a thousands separator to confuse it with.  A literal with both,
+  or a comma in a program whose decimal point is ".", is refused.  An edited
+  PICTURE's "," is then its decimal point and "." an insertion;
+- pretty_display only changes what DISPLAY prints, not what a MOVE stores.
+
 What a MOVE would refuse raises EncodeError, and nothing is to be written.
 """
 
@@ -39,6 +49,9 @@ from glimber_gdb.field_attr import (
 COMMAND = "glimber-set"
 
 _NUMBER = re.compile(r"[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)")
+_COMMA_NUMBER = re.compile(r"[+-]?(?:[0-9]+(?:,[0-9]*)?|,[0-9]+)")
+_EBCDIC_POSITIVE = b"{ABCDEFGHI"
+_EBCDIC_NEGATIVE = b"}JKLMNOPQR"
 _FIGURATIVES = {
     "SPACE": b" ", "SPACES": b" ",
     "ZERO": b"0", "ZEROS": b"0", "ZEROES": b"0",
@@ -66,11 +79,18 @@ class Literal:
         return "Literal(%r, %r)" % (self.kind, self.value)
 
 
-def parse_literal(text):
-    """The Literal the user typed: -12.5, "AB\\"C\\x00", SPACES, true..."""
+def parse_literal(text, options=None):
+    """The Literal the user typed: -12.5, "AB\\"C\\x00", SPACES, true...
+    `options`: the program's DisplayOptions (under a decimal comma 12,5 is a
+    number too)."""
     text = text.strip()
     if _NUMBER.fullmatch(text):
         return Literal("number", decimal.Decimal(text), text)
+    if _COMMA_NUMBER.fullmatch(text):
+        if options is not None and options.decimal_point == ",":
+            return Literal("number", decimal.Decimal(text.replace(",", ".")), text)
+        raise EncodeError("%s: %s is no number here: this program's decimal point is \".\" (write %s)"
+                          % (COMMAND, text, text.replace(",", ".")))
     if len(text) >= 2 and text[0] == text[-1] and text[0] in "\"'":
         return Literal("text", _unescape(text[1:-1], text), text)
     word = text.upper()
@@ -108,8 +128,10 @@ def _unescape(body, whole):
     return bytes(out)
 
 
-def encode(literal, attr, size):
-    """The `size` bytes a MOVE of `literal` leaves in an item of `attr`."""
+def encode(literal, attr, size, options=None):
+    """The `size` bytes a MOVE of `literal` leaves in an item of `attr`, in a
+    program of DisplayOptions `options` (None: the defaults)."""
+    options = options or decode.DEFAULT_OPTIONS
     if literal.kind == "condition":
         raise EncodeError("%s: true and false are for condition names (level 88)" % COMMAND)
     if is_numeric_attr(attr):
@@ -123,7 +145,7 @@ def encode(literal, attr, size):
             number = decimal.Decimal(0)
         else:
             number = literal.value
-        return _encode_number(number, attr, size)
+        return _encode_number(number, attr, size, options)
     if attr.type == COB_TYPE_NUMERIC_EDITED:
         if literal.kind == "text":
             raise EncodeError("%s: a numeric-edited item takes a number, not the text %s"
@@ -131,7 +153,7 @@ def encode(literal, attr, size):
         if literal.kind == "figurative" and literal.value != b"0":
             return literal.value * size
         number = decimal.Decimal(0) if literal.kind == "figurative" else literal.value
-        return _edit_number(number, attr, size)
+        return _edit_number(number, attr, size, options)
     if attr.type in (COB_TYPE_NATIONAL, COB_TYPE_NATIONAL_EDITED):
         raise EncodeError("%s: national items are not set by glimber-set" % COMMAND)
     if literal.kind == "figurative":
@@ -156,13 +178,13 @@ def _scaled(number, scale):
     return int(shifted.to_integral_value(rounding=decimal.ROUND_DOWN))
 
 
-def _encode_number(number, attr, size):
+def _encode_number(number, attr, size, options):
     signed = bool(attr.flags & COB_FLAG_HAVE_SIGN)
     stored = _scaled(number, attr.scale)
     if not signed:
         stored = abs(stored)
     if attr.type == COB_TYPE_NUMERIC_DISPLAY:
-        return _zoned(stored, attr, size)
+        return _zoned(stored, attr, size, options.ebcdic_sign)
     if attr.type == COB_TYPE_NUMERIC_PACKED:
         return _packed(stored, attr, size)
     if attr.type in (COB_TYPE_NUMERIC_BINARY, COB_TYPE_NUMERIC_COMP5):
@@ -201,7 +223,7 @@ def _cut(stored, digits):
     return -kept if stored < 0 else kept
 
 
-def _zoned(stored, attr, size):
+def _zoned(stored, attr, size, ebcdic_sign=False):
     separate = bool(attr.flags & COB_FLAG_HAVE_SIGN and attr.flags & COB_FLAG_SIGN_SEPARATE)
     width = size - separate
     if width <= 0:
@@ -215,8 +237,10 @@ def _zoned(stored, attr, size):
     if separate:
         sign = b"-" if negative else b"+"
         return sign + bytes(digits) if leading else bytes(digits) + sign
-    if negative:
-        where = 0 if leading else width - 1
+    where = 0 if leading else width - 1
+    if ebcdic_sign:
+        digits[where] = (_EBCDIC_NEGATIVE if negative else _EBCDIC_POSITIVE)[digits[where] - 0x30]
+    elif negative:
         digits[where] += 0x40
     return bytes(digits)
 
@@ -239,9 +263,17 @@ def _expand(pic):
     return [symbol for symbol, count in pic for _ in range(count) if symbol not in "SVP"]
 
 
-def _edit_number(number, attr, size):
-    """A numeric-edited item's text for `number`, as cobc's MOVE edits it."""
+_COMMA_SWAP = str.maketrans(".,", ",.")
+
+
+def _edit_number(number, attr, size, options=decode.DEFAULT_OPTIONS):
+    """A numeric-edited item's text for `number`, as cobc's MOVE edits it.
+    Under a decimal comma the PICTURE's "," and "." trade roles: it is edited
+    as the "." form and the text swapped back."""
+    comma = options.decimal_point == ","
     positions = _expand(attr.pic)
+    if comma:
+        positions = [s.translate(_COMMA_SWAP) for s in positions]
     # A floating symbol is the first of two or more +, - or currency signs in a row.
     floating = None
     for symbol in ("+", "-", "$"):
@@ -300,6 +332,8 @@ def _edit_number(number, attr, size):
         text = " " * len(text)
     elif kept == 0 and all_suppressed:
         text = "".join("." if c == "." else "*" for c in text)
+    if comma:
+        text = text.translate(_COMMA_SWAP)
     data = text.encode("latin-1")
     return data[:size].ljust(size, b" ")
 
@@ -315,9 +349,10 @@ def _edit_text(source, pic, size):
     return bytes(out[:size]).ljust(size, b" ")
 
 
-def condition_bytes(ranges, false_ranges, want, attr, size, name):
+def condition_bytes(ranges, false_ranges, want, attr, size, name, options=None):
     """What SET `name` TO TRUE (`want`) or FALSE leaves in its item: the first
     VALUE of the condition, or of its WHEN SET TO FALSE clause."""
+    options = options or decode.DEFAULT_OPTIONS
     chosen = ranges if want else false_ranges
     if not chosen:
         if want:
@@ -326,11 +361,11 @@ def condition_bytes(ranges, false_ranges, want, attr, size, name):
                           % (COMMAND, name))
     value = chosen[0][0]
     if isinstance(value, decimal.Decimal):
-        data = encode(Literal("number", value, str(value)), attr, size)
-        if is_numeric_attr(attr) and decode.numeric_value(data, attr) != value:
+        data = encode(Literal("number", value, str(value)), attr, size, options)
+        if is_numeric_attr(attr) and decode.numeric_value(data, attr, options) != value:
             raise EncodeError("%s: the VALUE of %s does not fit its item" % (COMMAND, name))
     else:
         if len(value.rstrip(b" ")) > size:
             raise EncodeError("%s: the VALUE of %s does not fit its item" % (COMMAND, name))
-        data = encode(Literal("text", bytes(value), repr(value)), attr, size)
+        data = encode(Literal("text", bytes(value), repr(value)), attr, size, options)
     return data

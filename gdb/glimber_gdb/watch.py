@@ -12,6 +12,18 @@ Two ways, one GDB breakpoint or watchpoint the user sees for each watch:
 A statement start is where a COBOL line of the generated C begins with the
 call that announces the statement to libcob (cob_trace_stmt), just after the
 store to module->module_stmt.
+
+Some virtual machines take hardware watchpoints and never fire them, which
+would make a hardware watch a silent "never changed".  So the first hardware
+watch of a session is probing: it compares at every statement as the
+statements way does (so it is right either way), and a hardware watchpoint is
+also set on the program's module_stmt, which the generated code stores before
+every statement.  At the first statement start where module_stmt holds a new
+value the answer is known: the probe fired (the watch goes on in hardware
+alone) or it did not (hardware watchpoints never fire here: the watch and all
+later ones compare at each statement, and one line says so).  A probe never
+takes a machine whose watchpoints do not fire for one where they do: only a
+hit says they work.
 """
 
 import os
@@ -33,6 +45,10 @@ _STATEMENT_MARK = "<st_"
 
 _starts_cache = {}
 _watches = []
+# Whether hardware watchpoints fire in this session: None until a probe tells.
+_hardware_fires = None
+_probe = None
+MODULE_SYMBOL = "module"
 
 
 def hardware_pieces(address, size):
@@ -109,6 +125,106 @@ class _ItemWatchpoint(gdb.Breakpoint):
         return False
 
 
+class _ProbeWatchpoint(gdb.Breakpoint):
+    """A hardware watchpoint on the module_stmt of the watched item's program."""
+
+    def __init__(self, expression):
+        super().__init__(expression, gdb.BP_WATCHPOINT, gdb.WP_WRITE, internal=True)
+        self.fired = False
+
+    def stop(self):
+        self.fired = True
+        return False
+
+
+class _Probe:
+    """Whether hardware watchpoints fire here, told at the first statement
+    start after its program stored a new statement number."""
+
+    def __init__(self, frame):
+        symbol = gdb.lookup_symbol(MODULE_SYMBOL, frame.block())[0]
+        if symbol is None:
+            raise GlimberError("glimber-watch: the program has no module symbol to probe hardware watchpoints with")
+        field = symbol.value(frame).dereference()["module_stmt"]
+        self.address = int(field.address)
+        self.size = field.type.sizeof
+        self.before = self.read()
+        self.watchpoint = _ProbeWatchpoint("*(char(*)[%d]) %d" % (self.size, self.address))
+        if self.watchpoint.type != gdb.BP_HARDWARE_WATCHPOINT:
+            self.watchpoint.delete()
+            raise GlimberError("glimber-watch: GDB gave no hardware watchpoint for the probe")
+
+    def read(self):
+        return bytes(gdb.selected_inferior().read_memory(self.address, self.size))
+
+    def verdict(self):
+        """True (a hit), False (a new statement number stored, no hit), None (not yet)."""
+        if self.watchpoint.is_valid() and self.watchpoint.fired:
+            return True
+        try:
+            return False if self.read() != self.before else None
+        except gdb.MemoryError:
+            return None
+
+    def delete(self):
+        if self.watchpoint.is_valid():
+            self.watchpoint.delete()
+
+
+def _start_probe(frame):
+    """The session's probe (started by the first watch wanting hardware), or
+    None when none can be made (the watch then compares at statements)."""
+    global _probe
+    if _probe is None:
+        try:
+            _probe = _Probe(frame)
+        except (GlimberError, gdb.error, gdb.MemoryError):
+            return None
+    return _probe
+
+
+def _probe_answered(fires, current):
+    """Every probing watch goes on as hardware or statements; the probe ends.
+    `current` compares at the statement it is at; another one that goes to
+    hardware is armed when its bytes changed since it last compared."""
+    global _hardware_fires
+    _hardware_fires = fires
+    probing = [w for w in _watches if w.mode == "probing"]
+    for watch in probing:
+        watch.mode = "hardware" if fires else "statements"
+        if not fires:
+            continue
+        watch.pending_old = None
+        changed = False
+        if watch is not current:
+            try:
+                changed = watch.read() != watch.last
+            except gdb.MemoryError:
+                changed = True
+        if changed:
+            watch.pending_old = watch.last
+        for stop in watch.stops:
+            stop.enabled = changed
+    if _probe is not None and _probe.watchpoint.is_valid():
+        _probe.watchpoint.enabled = False   # deleted at the next stop: not in a callback
+    if not fires:
+        numbers = ", ".join(str(w.visible.number) for w in probing if w.visible is not None and w.visible.is_valid())
+        gdb.write("glimber-watch: hardware watchpoints never fire in this session (a probe on the program's"
+                  " statement number saw no hit); watch%s %s and later ones compare at each statement\n"
+                  % ("es" if len(probing) > 1 else "", numbers or "?"))
+
+
+def _end_probe():
+    """The probe goes once it has answered or no watch is probing."""
+    global _probe
+    if _probe is None:
+        return
+    if _hardware_fires is not None or not any(w.mode == "probing" for w in _watches):
+        # None first: the deletion's event comes back here.
+        probe, _probe = _probe, None
+        probe.delete()
+
+
 class _ScopeEnd(gdb.FinishBreakpoint):
     """The return of the program whose LOCAL-STORAGE holds the item."""
 
@@ -139,13 +255,21 @@ class Watch:
         if not starts:
             raise GlimberError("glimber-watch: found no COBOL statement in %s" % (frame.name() or "this program"))
         self.mode = "statements"
-        if not statements_only and hardware_pieces(located.address, located.size) <= MAX_HARDWARE_PIECES:
+        if not statements_only and _hardware_fires is not False \
+                and hardware_pieces(located.address, located.size) <= MAX_HARDWARE_PIECES:
             watchpoint = _ItemWatchpoint(self, "*(char(*)[%d]) %d" % (located.size, located.address))
-            if watchpoint.type == gdb.BP_HARDWARE_WATCHPOINT:
+            if watchpoint.type != gdb.BP_HARDWARE_WATCHPOINT:
+                watchpoint.delete()
+            elif _hardware_fires:
                 self.mode, self.visible = "hardware", watchpoint
+            elif _start_probe(frame) is not None:
+                # Compared at each statement too, until the probe tells.
+                self.mode, self.visible = "probing", watchpoint
             else:
                 watchpoint.delete()
-        if self.mode == "hardware":
+        if self.mode == "probing":
+            self.stops = [_StatementStop(self, a, True) for a in starts]
+        elif self.mode == "hardware":
             self.stops = [_StatementStop(self, a, True) for a in starts]
             for stop in self.stops:
                 stop.enabled = False
@@ -165,6 +289,8 @@ class Watch:
 
     def written(self):
         """The hardware watchpoint saw a write: report at the next statement."""
+        if self.mode != "hardware":
+            return
         new = self.read()
         if new != self.last and self.pending_old is None:
             self.pending_old = self.last
@@ -175,8 +301,15 @@ class Watch:
     def at_statement(self):
         if self.gone or not self.visible.is_valid() or not self.visible.enabled:
             return False
+        # A probing watch compares here whatever the probe now tells, since
+        # its hardware watchpoint was not armed for the writes before.
+        comparing = self.mode != "hardware"
+        if self.mode == "probing" and _probe is not None:
+            fires = _probe.verdict()
+            if fires is not None:
+                _probe_answered(fires, self)
         new = self.read()
-        if self.mode == "hardware":
+        if self.mode == "hardware" and not comparing:
             if self.pending_old is None:
                 return False
             old, self.pending_old = self.pending_old, None
@@ -211,6 +344,7 @@ class Watch:
                 breakpoint.delete()
         if self in _watches:
             _watches.remove(self)
+        _end_probe()
 
     def follow(self):
         """What changed while the watch was off is no change it reports.
@@ -246,6 +380,7 @@ def _on_deleted(breakpoint):
             for other in watch.stops + [watch.scope]:
                 if other is not None and other.is_valid():
                     other.delete()
+    _end_probe()
 
 
 def _on_modified(breakpoint):
@@ -257,6 +392,7 @@ def _on_modified(breakpoint):
 def _delete_gone(event=None):
     for watch in [w for w in _watches if w.gone]:
         watch.delete()
+    _end_probe()
 
 
 def _on_exited(event):
@@ -291,8 +427,12 @@ written. A longer one, or any with -statements, gets a breakpoint at each
 statement of its program that compares its bytes: every statement then costs
 a stop, and only the item's own program's statements look (a change made by
 a CALLed program shows at the caller's next statement).
-Some virtual machines take hardware watchpoints and never fire them: use
--statements there.
+Some virtual machines take hardware watchpoints and never fire them, so the
+first hardware watch of a session also compares at each statement until the
+program's next statement has shown whether a hardware watchpoint (set on the
+statement number the program stores before each statement) fires.  If it does
+not, that watch and every later one compare at each statement, and one line
+says so; -statements skips the question.
 It is one GDB watchpoint or breakpoint (info breakpoints, delete, disable);
 what changes while it is disabled is not reported, nor what glimber-set writes.
 A LOCAL-STORAGE item's watch is deleted when its program returns."""
@@ -316,6 +456,9 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
         _watches.append(watch)
         if watch.mode == "hardware":
             how = "hardware watchpoint"
+        elif watch.mode == "probing":
+            how = ("hardware watchpoint, also compared at each statement until the program's next statement"
+                   " shows whether hardware watchpoints fire in this session")
         else:
             how = "breakpoint comparing at %d statements" % (len(watch.stops) + 1)
         gdb.write("glimber-watch %d: %s (%d byte%s), %s%s\n" % (

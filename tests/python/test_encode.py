@@ -67,8 +67,81 @@ EDITED = [
     ("***,**9", 0, "0", "******0"),
 ]
 
+# (clause, (type, digits, scale, flags), literal, the bytes the program's own
+# MOVE of the literal left, in hex), printed by record_encode_cases.py: under
+# -fsign=EBCDIC (python3 record_encode_cases.py cobc -fsign=EBCDIC) ...
+EBCDIC_MOVED = [
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '-12.5', "303132357d"),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '12.5', "303132357b"),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '0', "303030307b"),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '-0.07', "3030303050"),
+    ('PIC S9(3)V99 SIGN LEADING', (0x10, 5, 2, 0x0005), '-12.5', "7d31323530"),
+    ('PIC S9(3)V99 SIGN LEADING', (0x10, 5, 2, 0x0005), '12.5', "7b31323530"),
+    ('PIC S999', (0x10, 3, 0, 0x0001), '123', "313243"),
+    ('PIC S999', (0x10, 3, 0, 0x0001), '-120', "31327d"),
+    ('PIC S999', (0x10, 3, 0, 0x0001), '-9', "303052"),
+    ('PIC S999', (0x10, 3, 0, 0x0001), '0', "30307b"),
+    ('PIC S9(3)V99 SIGN TRAILING SEPARATE', (0x10, 5, 2, 0x0003), '-12.5', "30313235302d"),
+    ('PIC 999', (0x10, 3, 0, 0x0000), '-12', "303132"),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), '-12.5', "01250d"),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), '-0.125', "31324e"),
+    ('PIC ZZ9.99-', (0x24, 5, 2, 0x0001), '-7.25', "2020372e32352d"),
+    ('PIC ZZZ,ZZ9.99', (0x24, 8, 2, 0x0000), '1234.5', "2020312c3233342e3530"),
+]
+# ... and with DECIMAL-POINT IS COMMA (python3 record_encode_cases.py --comma).
+COMMA_MOVED = [
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '-12,5', "3031323570"),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '12,5', "3031323530"),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), '-0,07', "3030303077"),
+    ('PIC S9(3)V99 SIGN LEADING', (0x10, 5, 2, 0x0005), '-12,5', "7031323530"),
+    ('PIC S9(3)V99 SIGN TRAILING SEPARATE', (0x10, 5, 2, 0x0003), '-12,5', "30313235302d"),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), '-12,5', "01250d"),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), '-0,125', "313275"),
+    ('PIC ZZ9,99-', (0x24, 5, 2, 0x0001), '-7,25', "2020372c32352d"),
+    ('PIC ZZZ.ZZ9,99', (0x24, 8, 2, 0x0000), '1234,5', "2020312e3233342c3530"),
+]
+EBCDIC = decode.DisplayOptions(ebcdic_sign=True)
+COMMA = decode.DisplayOptions(decimal_point=",")
+
+
+def recorded_attr(clause, numbers):
+    picture = clause.split()[1]
+    return FieldAttr(*numbers, pic(picture) if numbers[0] == 0x24 else None)
+
 
 class EncodeTest(unittest.TestCase):
+    def test_bytes_of_the_programs_own_move_under_its_options(self):
+        for options, rows in ((EBCDIC, EBCDIC_MOVED), (COMMA, COMMA_MOVED)):
+            for clause, numbers, literal, moved in rows:
+                with self.subTest(options=options, clause=clause, literal=literal):
+                    expected = bytes.fromhex(moved)
+                    attr = recorded_attr(clause, numbers)
+                    data = encode.encode(parse_literal(literal, options), attr, len(expected), options)
+                    self.assertEqual(data.hex(), moved)
+
+    def test_a_decimal_comma_program_takes_either_decimal_mark(self):
+        attr = FieldAttr(0x10, 5, 2, S, None)
+        for literal in ("-12,5", "-12.5", "-12,50", "-,5"):
+            with self.subTest(literal=literal):
+                self.assertEqual(parse_literal(literal, COMMA).value, decimal.Decimal(literal.replace(",", ".")))
+        self.assertEqual(encode.encode(parse_literal("-12.5", COMMA), attr, 5, COMMA), b"0125p")
+        for bad, options in (("12,5", None), ("12,5", EBCDIC), ("1.234,5", COMMA), ("1,2,3", COMMA)):
+            with self.subTest(bad=bad, options=options):
+                with self.assertRaisesRegex(EncodeError, "^glimber-set: "):
+                    parse_literal(bad, options)
+
+    def test_pretty_display_does_not_change_what_is_stored(self):
+        plain = decode.DisplayOptions(pretty_display=False)
+        for clause, attr, size, literal, _ in MOVED:
+            with self.subTest(clause=clause, literal=literal):
+                self.assertEqual(encode.encode(parse_literal(literal), attr, size, plain),
+                                 encode.encode(parse_literal(literal), attr, size))
+
+    def test_ebcdic_condition_value_reads_back(self):
+        attr = FieldAttr(0x10, 3, 0, S, None)
+        self.assertEqual(encode.condition_bytes(((decimal.Decimal(-5), decimal.Decimal(-5)),), (), True,
+                                                attr, 3, "C", EBCDIC), b"00N")
+
     def test_moved_literals_read_back_as_display_showed(self):
         for clause, attr, size, literal, shown in MOVED:
             with self.subTest(clause=clause, literal=literal):
