@@ -30,7 +30,7 @@ From the source to a value shown:
 Only these modules import gdb, and run inside GDB alone: assign, build_identity,
 cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
 field_printer, frame_report, frames, guard, inferior_reader, item_storage,
-output_options, position, settings, source_path, stop_memory, stops,
+output_options, perform_stack, position, settings, source_path, stop_memory, stops,
 tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """

@@ -18,8 +18,8 @@ import os
 import gdb
 from gdb.FrameDecorator import FrameDecorator
 
-from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, procedure_outline, settings,
-                         source_path, stop_memory, value_summary)
+from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, perform_stack,
+                         procedure_outline, settings, source_path, stop_memory, value_summary)
 from glimber_gdb.data_tree import DataTree
 from glimber_gdb.item_values import Unavailable
 from glimber_gdb.stop_memory import StopReader
@@ -296,6 +296,12 @@ class CobolFrame(FrameDecorator):
 
     def line(self):
         return self.place[1]
+
+    def elided(self):
+        """The PERFORMs that led here, innermost first: GDB shows them
+        beneath this frame (in MI as its children, which front ends that do
+        not know them leave alone; frames of their own would have no level)."""
+        return perform_stack.perform_frames(self) or None
 
     def frame_locals(self):
         own = super().frame_locals() or []
