@@ -13,12 +13,12 @@ From the source to a value shown:
     lines the commands print;
   tool, resident_tool: running glimber-rw for the names near a line, one
     process a question or one kept running for them all;
-  procedure_names, data_tree, value_summary: the program and paragraph of a
-    line, the items as a tree, a value's bounded one-line text (for
-    cobol_frames: the frames and locals front ends show; stop_memory: their
-    storage read once a stop);
-  procedure_outline: the paragraphs, sections and statement lines of the
-    PROCEDURE DIVISION, from the generated C;
+  procedure_outline: the PROCEDURE DIVISION from the generated C, parsed
+    once a file: its paragraphs, sections and statement lines, the program
+    and paragraph of a line (for cobol_frames, cobol_steps, cobol_breaks);
+  data_tree, value_summary: the items as a tree, a value's bounded one-line
+    text (for cobol_frames: the frames and locals front ends show;
+    stop_memory: their storage read once a stop);
   encode: a literal as the bytes a MOVE of it leaves in an item;
   references, reference_values: references with data-name subscripts and
     reference modification, and what they point at now;
@@ -30,7 +30,7 @@ From the source to a value shown:
 Only these modules import gdb, and run inside GDB alone: assign, build_identity,
 cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
 field_printer, frame_report, frames, guard, inferior_reader, item_storage,
-output_options, position, settings, source_path, stop_memory, stops,
+output_options, perform_stack, position, settings, source_path, stop_memory, stops,
 tui_window, watch.
 Every other module runs without GDB, and is tested with plain unittest.
 """

@@ -7,7 +7,6 @@ import os
 import gdb
 
 from glimber_gdb import frames, procedure_outline, source_path
-from glimber_gdb.cobol_steps import outlines_of_c
 from glimber_gdb.guard import guarded, quiet
 
 # Every unit cobc generates defines it, in the unit's own .c.h.
@@ -36,7 +35,8 @@ def all_outlines():
     """[(the .c path, ProgramOutline)] of every program loaded."""
     found, seen = [], set()
     for path in generated_c_files():
-        for outline in outlines_of_c(path).values():
+        unit = procedure_outline.outline_of(path)
+        for outline in unit.functions.values() if unit is not None else ():
             if outline is not None and id(outline) not in seen:
                 seen.add(id(outline))
                 found.append((path, outline))

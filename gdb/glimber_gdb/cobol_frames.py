@@ -18,12 +18,11 @@ import os
 import gdb
 from gdb.FrameDecorator import FrameDecorator
 
-from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, settings, source_path,
-                         stop_memory, value_summary)
+from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, perform_stack,
+                         procedure_outline, settings, source_path, stop_memory, value_summary)
 from glimber_gdb.data_tree import DataTree
 from glimber_gdb.item_values import Unavailable
 from glimber_gdb.stop_memory import StopReader
-from glimber_gdb.procedure_names import frame_title, procedure_index, statement_before
 from glimber_gdb.report import named_items
 
 # A key is this tag and a count: no address a program can have on a 64-bit
@@ -298,6 +297,12 @@ class CobolFrame(FrameDecorator):
     def line(self):
         return self.place[1]
 
+    def elided(self):
+        """The PERFORMs that led here, innermost first: GDB shows them
+        beneath this frame (in MI as its children, which front ends that do
+        not know them leave alone; frames of their own would have no level)."""
+        return perform_stack.perform_frames(self) or None
+
     def frame_locals(self):
         own = super().frame_locals() or []
         try:
@@ -391,23 +396,17 @@ def _group_marker(group):
                      group_type)
 
 
-_c_facts = {}    # path of the generated C -> (stamp, procedure_index of it)
+# The generated C files looked at since the program last stopped: path -> Outline
+_c_checked = {}
 
 
-_c_checked = set()     # the generated C files looked at since the program last stopped
-
-
-def _c_facts_of(c_path):
-    if c_path in _c_checked and c_path in _c_facts:
-        return _c_facts[c_path][1]
-    stat = os.stat(c_path)
-    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
-    kept = _c_facts.get(c_path)
-    if kept is None or kept[0] != stamp:
-        with open(c_path, "rb") as handle:
-            kept = _c_facts[c_path] = (stamp, procedure_index(handle.read().decode("latin-1")))
-    _c_checked.add(c_path)
-    return kept[1]
+def _outline_of(c_path):
+    found = _c_checked.get(c_path)
+    if found is None:
+        found = procedure_outline.outline_of(c_path)
+        if found is not None:
+            _c_checked[c_path] = found
+    return found
 
 
 def cobol_place(frame):
@@ -421,21 +420,20 @@ def cobol_place(frame):
     if sal.symtab is None or sal.line <= 0:
         return None
     c_path = source_path.fullname(function.symtab)
-    try:
-        index, statements = _c_facts_of(c_path)
-    except (OSError, ValueError):
+    outline = _outline_of(c_path)
+    if outline is None:
         return None
     if frames.in_cobol(frame, sal):
         path, source, line = source_path.fullname(sal.symtab), source_path.filename(sal.symtab), sal.line
     elif source_path.fullname(sal.symtab) == c_path and function.line:
-        found = statement_before(statements, sal.line, function.line)
+        found = outline.statement_before(sal.line, function.line)
         if found is None:
             return None
         source, line = found
         path = os.path.join(os.path.dirname(c_path), source)
     else:
         return None
-    title = frame_title(index, source, line) or frame_title(index, os.path.basename(source), line)
+    title = outline.title(source, line) or outline.title(os.path.basename(source), line)
     return (path, line, title) if title else None
 
 

@@ -14,47 +14,16 @@ import os
 
 import gdb
 
-from glimber_gdb import frames, generated_c, procedure_outline, source_path
+from glimber_gdb import frames, procedure_outline, source_path
 from glimber_gdb.guard import guarded
-
-# (.c path) -> (stamp, {C function: ProgramOutline})
-_outlines = {}
-
-
-def _stamp(path):
-    stat = os.stat(path)
-    return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
-
-
-def outlines_of_c(path):
-    """{C function: ProgramOutline} of a generated .c, kept until it changes;
-    {} when it cannot be read."""
-    try:
-        stamp = _stamp(path)
-    except (OSError, ValueError):
-        return {}
-    cached = _outlines.get(path)
-    if cached is not None and cached[0] == stamp:
-        return cached[1]
-    try:
-        with open(path, "rb") as handle:
-            text = handle.read().decode("latin-1")
-    except OSError:
-        return {}
-    _, function_program = generated_c.c_programs(text)
-    by_name = {outline.name: outline for outline in procedure_outline.outline(text)}
-    functions = {function: by_name.get(program.name.upper())
-                 for function, program in function_program.items()}
-    _outlines[path] = (stamp, functions)
-    return functions
-
 
 def frame_outline(frame):
     """The ProgramOutline of the program the frame's function belongs to, or None."""
     function = frame.function()
     if function is None or function.symtab is None:
         return None
-    return outlines_of_c(source_path.fullname(function.symtab)).get(function.name)
+    found = procedure_outline.outline_of(source_path.fullname(function.symtab))
+    return found.functions.get(function.name) if found is not None else None
 
 
 def at_statement(frame, sal):

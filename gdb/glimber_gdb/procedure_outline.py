@@ -1,14 +1,19 @@
 # SPDX-License-Identifier: MIT
 """The PROCEDURE DIVISION of each program, as the C that cobc -g generated
-tells it: the lines that hold statements, and the paragraphs and sections with
-the line of their first statement.
+tells it: the lines that hold statements, the paragraphs and sections with the
+line of their first statement, the program and paragraph each line is in, and
+the COBOL line a line of the C belongs to.
 
 cobc writes a comment before the code of each paragraph, section, entry point
 and statement ("/* Line: 38 : ADD : main.cbl */"); only a statement's code
 stores its line in module->module_stmt, which is what tells a statement from a
 paragraph or section header (those lines have code too, a label or a no-op, so
-GDB's line table holds them)."""
+GDB's line table holds them). The C keeps the statements in source order
+within each program, so the paragraph a line is in is the last one named
+before it."""
 
+import bisect
+import os
 import re
 
 from glimber_gdb import generated_c
@@ -16,7 +21,7 @@ from glimber_gdb import generated_c
 _COMMENT = re.compile(
     # The next line is looked at, not taken: it may be the next comment.
     r"^[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*\n(?=(.*)$)", re.M)
-_HEADER = re.compile(r"^(Paragraph|Section|Entry)[ \t]+(\S+)$")
+_HEADER = re.compile(r"^(Paragraph|Section|Entry)[ \t]+(\S.*)$")
 _STATEMENT_CODE = re.compile(r"^[ \t]*module->module_stmt = ")
 
 
@@ -52,28 +57,68 @@ class ProgramOutline:
         self.labels = []
 
 
-def outline(c_text):
-    """The ProgramOutlines of a generated .c, in order."""
-    programs, _ = generated_c.c_programs(c_text)
-    outlines = []
+class Outline:
+    """One generated .c: its programs, the program of each C function, and
+    where each of its lines is."""
+
+    def __init__(self, programs, functions, places, code):
+        self.programs = programs    # [ProgramOutline] in order
+        self.functions = functions  # C function -> ProgramOutline (None: a program with no outline)
+        self._places = places       # (file, line) -> (PROGRAM-ID as written, paragraph or section or None)
+        self._code = code           # [(C line, file, line)] of each comment, in C order
+
+    def title(self, file, line):
+        """"PROGRAM-ID PARAGRAPH" (or the PROGRAM-ID alone, before any
+        paragraph) for a line of `file`, None when the C has nothing there."""
+        found = self._places.get((file, line))
+        if found is None:
+            return None
+        program, paragraph = found
+        return "%s %s" % (program, paragraph) if paragraph else program
+
+    def statement_before(self, c_line, first_c_line):
+        """(file, line) of the COBOL statement whose code holds `c_line` of
+        the C (the last one started at or before it, at or after
+        `first_c_line`, where its function starts), None when there is none."""
+        at = bisect.bisect_right(self._code, (c_line, "\uffff")) - 1
+        if at < 0 or self._code[at][0] < first_c_line:
+            return None
+        return self._code[at][1:]
+
+
+def parse(c_text):
+    """The Outline of a generated .c."""
+    programs, function_program = generated_c.c_programs(c_text)
+    outlines, places, code = [], {}, []
+    c_line, counted = 1, 0
     for program in programs:
         current = ProgramOutline(program.name.upper())
         entry = Label("Program", current.name, current.name, None, None, 0)
         current.labels.append(entry)
-        section = None
+        section, paragraph = None, None
         waiting = [entry]       # labels still without a first statement
         for match in _COMMENT.finditer(c_text, program.start, program.end):
-            line, what, file, code = int(match.group(1)), match.group(2), match.group(3), match.group(4)
+            c_line += c_text.count("\n", counted, match.start())
+            counted = match.start()
+            line, what, file, next_code = int(match.group(1)), match.group(2), match.group(3), match.group(4)
             header = _HEADER.match(what)
-            if header and header.group(1) != "Entry":
-                kind, name = header.group(1), header.group(2).upper()
-                if kind == "Section":
-                    section = name
-                label = Label(kind, name, current.name, section if kind == "Paragraph" else None,
-                              file, line)
+            kind = header.group(1) if header else None
+            if kind == "Section":
+                section, paragraph = header.group(2).upper(), None
+            elif kind == "Paragraph":
+                # cobc names its own error handler as a paragraph of line 0; no user line is in it.
+                paragraph = None if line == 0 else header.group(2).upper()
+            elif kind == "Entry":
+                section, paragraph = None, None
+            places.setdefault((file, line), (program.name, paragraph or section))
+            if line:
+                code.append((c_line, file, line))
+            if kind in ("Section", "Paragraph") and line:
+                label = Label(kind, header.group(2).upper(), current.name,
+                              section if kind == "Paragraph" else None, file, line)
                 current.labels.append(label)
                 waiting.append(label)
-            elif header is None and _STATEMENT_CODE.match(code):
+            elif header is None and _STATEMENT_CODE.match(next_code):
                 current.statements.add((file, line))
                 for label in waiting:
                     label.first = (file, line)
@@ -81,7 +126,41 @@ def outline(c_text):
                         label.file, label.line = file, line
                 waiting = []
         outlines.append(current)
-    return outlines
+    by_name = {outline.name: outline for outline in outlines}
+    functions = {function: by_name.get(program.name.upper()) for function, program in function_program.items()}
+    return Outline(outlines, functions, places, code)
+
+
+def outline(c_text):
+    """The ProgramOutlines of a generated .c, in order."""
+    return parse(c_text).programs
+
+
+# path of a generated .c -> ((size, mtime, inode), Outline)
+_kept = {}
+
+
+def outline_of(path):
+    """The Outline of the generated .c at `path`, parsed once while the file
+    stays the same; None when it cannot be read."""
+    try:
+        stat = os.stat(path)
+    except (OSError, ValueError):
+        return None
+    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+    kept = _kept.get(path)
+    if kept is not None and kept[0] == stamp:
+        return kept[1]
+    try:
+        with open(path, "rb") as handle:
+            text = handle.read().decode("latin-1")
+    except OSError:
+        return None
+    if len(_kept) > 256:
+        _kept.clear()
+    found = parse(text)
+    _kept[path] = (stamp, found)
+    return found
 
 
 def parse_label_reference(text):

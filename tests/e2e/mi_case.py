@@ -10,7 +10,8 @@ sourced first. Each line of COMMANDS is one MI command; a line starting with
 "? " has its reply written out and compared, the others are only sent (an
 -exec-* command waits for the stop). A reply is written as lines:
   variables, locals, children:  NAME = VALUE (NAME alone when no value)
-  a stack:                      #LEVEL FUNCTION at FILE:LINE (the file's base name)
+  a stack:                      #LEVEL FUNCTION at FILE:LINE (the file's base name),
+                                then its children (elided frames) indented
   -var-create:                  NAME = VALUE (numchild=N)
   console output (CLI commands through -interpreter-exec console): its lines
   an error:                     error: MESSAGE
@@ -111,6 +112,10 @@ def rendered(reply, console):
         fields = dict(frame)
         lines.append("#%s %s at %s:%s" % (fields["level"], fields.get("func"),
                                            os.path.basename(fields.get("file", "?")), fields.get("line", "?")))
+        for _, child in fields.get("children", []):
+            inner = dict(child)
+            lines.append("  %s at %s:%s" % (inner.get("func"), os.path.basename(inner.get("file", "?")),
+                                            inner.get("line", "?")))
     if "name" in results and "numchild" in results:
         lines.append("%s = %s (numchild=%s)" % (results["name"], results.get("value", ""), results["numchild"]))
     return console + lines

@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
-"""Paragraphs, sections and statement lines read from generated C."""
+"""Paragraphs, sections, statement lines and the program and paragraph of a
+line, read from generated C."""
 
+import os
+import tempfile
 import unittest
 
 from glimber_gdb import procedure_outline as po
@@ -46,6 +49,32 @@ InnerP_ (const int entry)
   /* Line: 33        : GOBACK             : main.cbl */
   module->module_stmt = 0x00100021;
 }
+"""
+
+
+# As cobc 3.1.2 -g writes it (abridged): two programs in one unit, sections,
+# paragraphs, a paragraph in lower case and cobc's own error handler.
+C_TEXT = """
+/* PROGRAM-ID 'MAINPROG' */
+static int
+MAINPROG_ (const int entry)
+{
+  /* Line: 3         : Entry     MAINPROG                : main.cbl */
+  /* Line: 4         : DISPLAY            : main.cbl */
+  /* Line: 5         : Section   MAIN                    : main.cbl */
+  /* Line: 6         : DISPLAY            : main.cbl */
+  /* Line: 7         : Paragraph p1                      : main.cbl */
+  /* Line: 8         : PERFORM            : main.cbl */
+  /* Line: 2         : MOVE               : rec.cpy */
+  /* Line: 9         : Section   OTHER-S                 : main.cbl */
+  /* Line: 10        : DISPLAY            : main.cbl */
+  /* Line: 0         : Paragraph Default Error Handler   : main.cbl */
+}
+/* End PROGRAM-ID 'MAINPROG' */
+/* PROGRAM-ID 'NESTED' */
+  /* Line: 20        : Entry     NESTED                  : main.cbl */
+  /* Line: 21        : Paragraph NEST-PARA               : main.cbl */
+  /* Line: 22        : GOBACK             : main.cbl */
 """
 
 
@@ -109,6 +138,75 @@ class ReferenceTest(unittest.TestCase):
             with self.subTest(text=text):
                 with self.assertRaises(ValueError):
                     po.parse_label_reference(text)
+
+
+class FrameTitleTest(unittest.TestCase):
+    def test_lines(self):
+        outline = po.parse(C_TEXT)
+        cases = [
+            ("before any paragraph", "main.cbl", 4, "MAINPROG"),
+            ("in a section", "main.cbl", 6, "MAINPROG MAIN"),
+            ("in a paragraph, upper case", "main.cbl", 8, "MAINPROG P1"),
+            ("in a copybook", "rec.cpy", 2, "MAINPROG P1"),
+            ("a section resets the paragraph", "main.cbl", 10, "MAINPROG OTHER-S"),
+            ("the nested program", "main.cbl", 22, "NESTED NEST-PARA"),
+            ("no statement there", "main.cbl", 99, None),
+            ("another file", "other.cbl", 8, None),
+        ]
+        for why, source, line, expected in cases:
+            with self.subTest(why):
+                self.assertEqual(outline.title(source, line), expected)
+
+    def test_a_c_line_is_in_the_statement_started_last(self):
+        outline = po.parse(C_TEXT)
+        c_lines = C_TEXT.splitlines()
+        perform = next(n for n, text in enumerate(c_lines, 1) if "PERFORM" in text)
+        function = next(n for n, text in enumerate(c_lines, 1) if text.startswith("MAINPROG_"))
+        cases = [
+            ("on the comment", perform, function, ("main.cbl", 8)),
+            ("the next statement, in a copybook", perform + 1, function, ("rec.cpy", 2)),
+            ("before the function's first statement", function + 1, function, None),
+            ("a function after the statements", perform, perform + 1, None),
+        ]
+        for why, c_line, first, expected in cases:
+            with self.subTest(why):
+                self.assertEqual(outline.statement_before(c_line, first), expected)
+
+
+    def test_one_parse_gives_titles_and_labels(self):
+        outline = po.parse(C_TEXT)
+        main, nested = outline.programs
+        # cobc's own error handler names no paragraph and is no label.
+        self.assertEqual([(l.kind, l.name) for l in main.labels],
+                         [("Program", "MAINPROG"), ("Section", "MAIN"), ("Paragraph", "P1"),
+                          ("Section", "OTHER-S")])
+        self.assertEqual(outline.title("main.cbl", 0), "MAINPROG OTHER-S")
+        self.assertEqual(nested.name, "NESTED")
+        self.assertEqual(outline.functions, {"MAINPROG_": main})
+
+
+class OutlineOfFileTest(unittest.TestCase):
+    """A generated .c is parsed once while it stays the same file."""
+
+    def test_kept_until_the_file_changes(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "main.c")
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(GENERATED)
+            first = po.outline_of(path)
+            self.assertIs(po.outline_of(path), first)
+            self.assertEqual(set(first.functions), {"MAINP_", "InnerP_"})
+            self.assertIs(first.functions["InnerP_"], first.programs[1])
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(C_TEXT)
+            again = po.outline_of(path)
+            self.assertIsNot(again, first)
+            self.assertEqual(again.title("main.cbl", 8), "MAINPROG P1")
+
+    def test_a_file_that_cannot_be_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertIsNone(po.outline_of(os.path.join(folder, "gone.c")))
+        self.assertIsNone(po.outline_of("bad\0path.c"))
 
 
 if __name__ == "__main__":
