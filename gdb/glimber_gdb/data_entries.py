@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import literal_bytes, literal_text, sentences, tokens
+from glimber_gdb.source_text import data_sentences, literal_bytes, literal_text
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -163,8 +163,7 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
-    for sentence in sentences(tokens(text)):
-        words = [t.upper() if k == "word" else t for k, t in sentence]
+    for sentence, words in data_sentences(text):
         if state == "procedure":
             cut = _boundary(words)
             if cut is None:
