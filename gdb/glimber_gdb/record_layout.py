@@ -78,6 +78,8 @@ def lay_out(program, rules=DEFAULT_RULES):
         parent = stack[-1]
         entry.parent = parent
         entry.record = parent.record
+        if not parent.children:
+            parent.children = []
         parent.children.append(entry)
         stack.append(entry)
         last = entry
