@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import literal_bytes, literal_text, sentences, tokens
+from glimber_gdb.source_text import data_sentences, literal_bytes, literal_text
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -77,6 +77,9 @@ class Entry:
     )
 
     def __init__(self, level, section, fd_name):
+        # values, false_values, index_names and children stay the one empty
+        # tuple until something is added: most entries have none, and a big
+        # program has entries by the hundred thousand.
         self.level = level
         self.name = None
         self.section = section
@@ -86,8 +89,8 @@ class Entry:
         self.unsigned = None
         self.occurs = None
         self.redefines = None
-        self.values = []
-        self.false_values = []
+        self.values = ()
+        self.false_values = ()
         self.sign_leading = None
         self.sign_separate = False
         self.justified = False
@@ -96,10 +99,10 @@ class Entry:
         self.external = False
         self.global_ = False
         self.renames = None
-        self.index_names = []
+        self.index_names = ()
         self.constant = False
         self.parent = None
-        self.children = []
+        self.children = ()
         self.record = None
         self.offset = 0
         self.size = 0
@@ -163,8 +166,7 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
-    for sentence in sentences(tokens(text)):
-        words = [t.upper() if k == "word" else t for k, t in sentence]
+    for sentence, words in data_sentences(text):
         if state == "procedure":
             cut = _boundary(words)
             if cut is None:
@@ -333,6 +335,7 @@ def _parse_entry(level, rest, section, fd_name, words):
             if i < n and words[i] == "BY":
                 i += 1
             while i < n and rest[i][0] == "word" and words[i] not in _CLAUSE_WORDS:
+                entry.index_names = entry.index_names or []
                 entry.index_names.append(words[i])
                 i += 1
         elif word == "REDEFINES":
@@ -340,8 +343,10 @@ def _parse_entry(level, rest, section, fd_name, words):
                 entry.redefines = words[i]
                 i += 1
         elif word in ("VALUE", "VALUES"):
+            entry.values = entry.values or []
             i = _parse_values(rest, words, i, entry.values)
         elif word == "FALSE":
+            entry.false_values = entry.false_values or []
             i = _parse_values(rest, words, i, entry.false_values)
         elif word == "SIGN":
             pass

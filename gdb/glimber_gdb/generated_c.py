@@ -16,16 +16,18 @@ _C_OUTLINE = re.compile(
     r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
     r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
+# Matched over a whole header (re.M), each within one line as a line's match
+# would be: [^\S\n] for a blank, no class that could take a line feed.
 _STORAGE = re.compile(
-    r"^static (?:cob_u8_t|unsigned char)\s+b_([0-9]+)\[([0-9]+)\][^;]*;\s*/\* (.*) \*/")
-_INT = re.compile(r"^static int\s+b_([0-9]+);\s*/\* (.*) \*/")
-_POINTER = re.compile(r"^static unsigned char\s+\*b_([0-9]+) = NULL;\s*/\* (.*) \*/")
+    r"^static (?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* (.*) \*/", re.M)
+_INT = re.compile(r"^static int[^\S\n]+b_([0-9]+);[^\S\n]*/\* (.*) \*/", re.M)
+_POINTER = re.compile(r"^static unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* (.*) \*/", re.M)
 _FIELD = re.compile(
-    r"^static (?:const )?cob_field\s+f_([0-9]+)\s*=\s*\{([0-9]+), "
-    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,]*), &a_([0-9]+)\};\s*/\* (.*) \*/")
+    r"^static (?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
+    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* (.*) \*/", re.M)
 _ATTR = re.compile(
-    r"^static const cob_field_attr a_([0-9]+) =\s*\{(0x[0-9a-fA-F]+),\s*(-?[0-9]+),"
-    r"\s*(-?[0-9]+),\s*(0x[0-9a-fA-F]+),\s*(?:NULL|p_([0-9]+))\};")
+    r"^static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
+    r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};", re.M)
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
@@ -35,6 +37,7 @@ _TABLE_BASE = re.compile(
     r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
+_PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
 _NUMBERS = re.compile(r"[0-9]+")
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
@@ -101,28 +104,20 @@ class Facts:
         self.ints = {}        # comment -> symbol: index names
         self.array_sizes = {}  # symbol -> bytes of the record storage
         for text in (local_text, global_text):
-            for line in text.split("\n"):
-                match = _STORAGE.match(line)
-                if match:
-                    self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
-                    self.array_sizes["b_" + match.group(1)] = int(match.group(2))
-                    continue
-                match = _POINTER.match(line)
-                if match:
-                    self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
-                    continue
-                match = _INT.match(line)
-                if match:
-                    self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
+            # Each line matches one of these at most, and each fills its own tables.
+            for match in _STORAGE.finditer(text):
+                self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
+                self.array_sizes["b_" + match.group(1)] = int(match.group(2))
+            for match in _POINTER.finditer(text):
+                self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
+            for match in _INT.finditer(text):
+                self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
         self.attrs = dict(attrs)
         self.attrs.update(attributes(local_text, pics))
         # field id -> [size, symbol or None, offset, attr, name]
         self.fields = {}
         for text in (local_text, global_text):
-            for line in text.split("\n"):
-                match = _FIELD.match(line)
-                if not match:
-                    continue
+            for match in _FIELD.finditer(text):
                 attr = self.attrs.get(int(match.group(5)))
                 if attr is None:
                     continue
@@ -138,7 +133,8 @@ class Facts:
                 field[2] = _sum_terms(match.group(4))
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
-        for number in _PASSED_SIZE.findall(code):
+        # The search has no literal to start from: looked for only where there can be one.
+        for number in _PASSED_SIZE.findall(code) if _PASSED_SIZE_MARK in code else ():
             field = self.fields.get(int(number))
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
@@ -177,11 +173,9 @@ def attributes(text, pics):
         pics = dict(pics)
         pics.update(pictures(text))
     attrs = {}
-    for line in text.split("\n"):
-        match = _ATTR.match(line)
-        if match:
-            pic = pics.get(int(match.group(6))) if match.group(6) else None
-            attrs[int(match.group(1))] = FieldAttr(
-                int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
-                int(match.group(5), 16), pic)
+    for match in _ATTR.finditer(text):
+        pic = pics.get(int(match.group(6))) if match.group(6) else None
+        attrs[int(match.group(1))] = FieldAttr(
+            int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
+            int(match.group(5), 16), pic)
     return attrs

@@ -7,6 +7,8 @@ the per-program <stem>.c.l*.h) and the preprocessed source (<stem>.i) in the
 folders given, and build the ProgramMap of that program.
 """
 
+import contextlib
+import gc
 import os
 import re
 
@@ -72,8 +74,27 @@ def _unchanged(stamps):
 _units = {}
 
 
+@contextlib.contextmanager
+def _no_collection():
+    """Python's cycle collector paused: a build makes objects by the hundred
+    thousand and frees none of them, and each full collection would walk them
+    all again (two fifths of a big build's time)."""
+    was_enabled = gc.isenabled()
+    gc.disable()
+    try:
+        yield
+    finally:
+        if was_enabled:
+            gc.enable()
+
+
 def load_map(function_name, source_path, search_dirs):
     """The ProgramMap of the program whose C function is `function_name`."""
+    with _no_collection():
+        return _load_map(function_name, source_path, search_dirs)
+
+
+def _load_map(function_name, source_path, search_dirs):
     key = (source_path, tuple(search_dirs))
     cached = _units.get(key)
     if cached is None or not _unchanged(cached[0]):

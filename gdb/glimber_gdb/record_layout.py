@@ -20,6 +20,23 @@ LOCAL_STORAGE_ALIGN = 16
 MAX_FIGURATIVE = 1 << 16
 
 
+# (rules, what of an entry elementary() reads) -> its (size, attr, kind): most
+# items of a big program share a few pictures.
+_ELEMENTARY = {}
+_ELEMENTARY_MOST = 1 << 14
+
+
+def _elementary(entry, rules):
+    key = (rules, entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
+           entry.blank_zero, entry.justified)
+    found = _ELEMENTARY.get(key)
+    if found is None:
+        if len(_ELEMENTARY) >= _ELEMENTARY_MOST:
+            _ELEMENTARY.clear()
+        found = _ELEMENTARY[key] = elementary(entry, rules)
+    return found
+
+
 def lay_out_programs(programs, rules=DEFAULT_RULES):
     """Lays out every program of a source; DECIMAL-POINT IS COMMA and CURRENCY
     SIGN are the program's own."""
@@ -61,6 +78,8 @@ def lay_out(program, rules=DEFAULT_RULES):
         parent = stack[-1]
         entry.parent = parent
         entry.record = parent.record
+        if not parent.children:
+            parent.children = []
         parent.children.append(entry)
         stack.append(entry)
         last = entry
@@ -95,7 +114,7 @@ def _size(entry, start, rules):
     relative to the record; `start` is the entry's own offset in the record."""
     entry.offset = start
     if not entry.children:
-        entry.size, entry.attr, entry.kind = elementary(entry, rules)
+        entry.size, entry.attr, entry.kind = _elementary(entry, rules)
         return entry.size
     size = 0
     by_name = {}
@@ -150,7 +169,7 @@ def variable_size(entry, placed=None):
 
 
 def _sync_align(entry, rules):
-    size, attr, kind = elementary(entry, rules)
+    size, attr, kind = _elementary(entry, rules)
     if kind in ("binary", "float", "pointer") and size in (2, 4, 8):
         return size
     return 1

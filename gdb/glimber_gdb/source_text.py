@@ -119,6 +119,48 @@ def sentences(toks):
         yield sentence
 
 
+def data_sentences(text):
+    """(sentence, words) for each sentence of sentences(tokens(text)), `words`
+    its token texts with the words in upper case; tokens, sentences and words
+    made in one pass, the lines without quotes a word at a time."""
+    sentence = []
+    words = []
+    append = sentence.append
+    append_word = words.append
+    for line in data_lines(text):
+        if "'" in line or '"' in line or "&" in line or len(line) >= LONG_LINE:
+            for token in _line_tokens(line):
+                if token[0] == "period":
+                    if sentence:
+                        yield sentence, words
+                    sentence = []
+                    words = []
+                    append = sentence.append
+                    append_word = words.append
+                    continue
+                append(token)
+                append_word(token[1].upper() if token[0] == "word" else token[1])
+                if len(sentence) > MAX_SENTENCE_TOKENS:
+                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+            continue
+        for word in line.split():
+            bare = word.rstrip(_SEPARATORS)
+            if bare:
+                append(("word", bare))
+                append_word(bare.upper())
+                if len(sentence) > MAX_SENTENCE_TOKENS:
+                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+            if len(bare) != len(word) and "." in word[len(bare):]:
+                if sentence:
+                    yield sentence, words
+                sentence = []
+                words = []
+                append = sentence.append
+                append_word = words.append
+    if sentence:
+        yield sentence, words
+
+
 def literal_text(token):
     kind, text = token
     if kind == "lit" and len(text) >= 2 and text[0] in "'\"":
