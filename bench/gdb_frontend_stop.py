@@ -8,7 +8,7 @@ usage: gdb_frontend_stop.py GLIMBER_RW GLIMBER_PY [ITEMS...]   (default 3600 200
 STOPS (default 100) stops make one timing; ROUNDS (default 3) timings of each
 mode, alternating; medians are printed, per stop. BEFORE=OTHER_GLIMBER_PY times
 another copy of the extension (an older commit's gdb/glimber.py) in the same
-rounds."""
+rounds; several copies are separated by ":"."""
 
 import os
 import shutil
@@ -117,8 +117,9 @@ def main():
                 source.write(program(items))
             subprocess.run(["cobc", "-g", "-x", "-o", "benchfe", "benchfe.cbl"], cwd=work, check=True)
             scripts = {False: None, True: script}
-            if os.environ.get("BEFORE"):
-                scripts["before"] = os.path.abspath(os.environ["BEFORE"])
+            others = [os.path.abspath(p) for p in os.environ.get("BEFORE", "").split(os.pathsep) if p]
+            for number, other in enumerate(others):
+                scripts["before", number] = other
             sessions = {mode: session(work, tool, path, path is not None) for mode, path in scripts.items()}
             # The first stops pay for building the map: timed apart.
             first = {mode: time_stops(mi, 1) for mode, mi in sessions.items()}
@@ -131,10 +132,10 @@ def main():
             plain, ours = statistics.median(times[False]), statistics.median(times[True])
             print("%6d items: a stop %.1f ms without the extension, %.1f ms with it (%.2fx); "
                   "the first stop with it %.0f ms" % (items, plain * 1e3, ours * 1e3, ours / plain, first[True] * 1e3))
-            if "before" in times:
-                before = statistics.median(times["before"])
+            for number in range(len(others)):
+                before = statistics.median(times["before", number])
                 print("%6d items: with %s %.1f ms (%.2fx); its first stop %.0f ms"
-                      % (items, scripts["before"], before * 1e3, before / plain, first["before"] * 1e3))
+                      % (items, others[number], before * 1e3, before / plain, first["before", number] * 1e3))
         finally:
             shutil.rmtree(work, ignore_errors=True)
 

@@ -145,7 +145,7 @@ class KeptProgramMap(ProgramMap):
     """A ProgramMap read from disk: an item is decoded when its name is
     looked up, so that loading costs no more for a big program than a small one."""
 
-    __slots__ = ("_data", "_start", "_all")
+    __slots__ = ("_data", "_start", "_all", "_decoded")
 
     def __init__(self, program_id, data, start):
         self.program_id = program_id
@@ -154,6 +154,9 @@ class KeptProgramMap(ProgramMap):
         self._by_name = {}
         self._qualifiers = {}
         self._all = None
+        # order -> the item: one object an item whether reached by name or
+        # through `items`, since callers key their facts by the item.
+        self._decoded = {}
         self.options = None
         self.compiled = None
         self.passed_sizes = {}
@@ -163,7 +166,7 @@ class KeptProgramMap(ProgramMap):
     def items(self):
         if self._all is None:
             lines = sorted((int(order), data) for _name, order, data in self._fields())
-            self._all = tuple(_decoded(data) for _order, data in lines)
+            self._all = tuple(self._item(order, data) for order, data in lines)
         return self._all
 
     def _fields(self):
@@ -176,7 +179,8 @@ class KeptProgramMap(ProgramMap):
         name = name.upper()
         found = self._by_name.get(name)
         if found is None:
-            found = [_decoded(line) for line in self._lines(name.encode("utf-8", "surrogateescape"))]
+            found = [self._item(order, data)
+                     for order, data in self._lines(name.encode("utf-8", "surrogateescape"))]
             self._by_name[name] = found
         return found
 
@@ -187,8 +191,14 @@ class KeptProgramMap(ProgramMap):
             first.setdefault(name, int(order))
         return [name.decode("utf-8", "surrogateescape") for name in sorted(first, key=first.get)]
 
+    def _item(self, order, data):
+        found = self._decoded.get(order)
+        if found is None:
+            found = self._decoded[order] = _decoded(data)
+        return found
+
     def _lines(self, wanted):
-        """The item lines of name `wanted`, found by halving the body."""
+        """(order, item data) of the lines of name `wanted`, found by halving the body."""
         body = self._data
         low, high = self._start, len(body)
         while low < high:
@@ -206,7 +216,8 @@ class KeptProgramMap(ProgramMap):
                 break
             end = body.find(b"\n", tab)
             end = end if end >= 0 else len(body)
-            lines.append(body[body.find(b"\t", tab + 1) + 1:end])
+            second = body.find(b"\t", tab + 1)
+            lines.append((int(body[tab + 1:second]), body[second + 1:end]))
             low = end + 1
         return lines
 

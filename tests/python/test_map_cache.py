@@ -77,6 +77,21 @@ class KeptMaps(unittest.TestCase):
                 self.assertEqual(kept.named("NO-SUCH-ITEM"), [])
                 self.assertEqual(sorted(kept.items), sorted(i for items in by_name.values() for i in items))
 
+    def test_an_item_found_by_name_is_the_same_object_as_in_items(self):
+        """Callers (the frames' locals) key facts by id(item): a name looked up
+        before or after `items` gives the objects `items` holds."""
+        built = self.built()
+        self.fresh_session()
+        for function, by_name in built.items():
+            for names_first in (True, False):
+                with self.subTest(function=function, names_first=names_first):
+                    kept = self.load(function)
+                    self.assertIsInstance(kept, map_cache.KeptProgramMap)
+                    found = [kept.named(name) for name in by_name] if names_first else None
+                    ids = {id(item) for item in kept.items}
+                    found = found or [kept.named(name) for name in by_name]
+                    self.assertEqual({id(item) for items in found for item in items}, ids)
+
     def test_a_damaged_or_foreign_entry_is_built_again(self):
         expected = self.built()["ORDERS_"]
 
