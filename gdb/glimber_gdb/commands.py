@@ -161,6 +161,8 @@ See also: glimber, glimber-auto."""
                 raise GlimberError("glimber-print: no data item %s in program %s"
                                    % (written, program_map.program_id))
             if names:
+                rest = replacing.rewritten(rest, frame_report.replaced_names(
+                    frame_report.program_texts(where), program_map, where))
                 wanted = [references.parse(name + rest, item_names.PRINT_USAGE) for name in names]
             else:
                 written = None

@@ -53,7 +53,8 @@ def frame_report(frame, sal, range_, previous=None, styled=True):
     reader = configure(Reader(where.frame, program_map), styled)
     lines, seen = report.names_report(reader, program_map, [n for n in names if n not in renamed], previous)
     extra = _renamed_lines(reader, program_map, [n for n in names if n in renamed], renamed, previous, seen)
-    extra += _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)
+    extra += _reference_lines(reader, program_map, where, texts, range_,
+                              set(names) | {n for new in renamed.values() for n in new}, previous, seen, renamed)
     if extra:
         at = len(lines) - 1 if lines and lines[-1].startswith("other names: ") else len(lines)
         lines[at:at] = extra
@@ -179,13 +180,16 @@ def _real_names(names, program_map, where, texts, range_, renamed=None):
             if program_map.named(name) or name.upper() in defined or name in (renamed or {})]
 
 
-def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen):
+def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen, renamed=None):
     """The lines of the references with subscripts or positions in the source
-    window whose item is among `names`."""
+    window whose item is among `names` (written names `renamed` maps are
+    read as the items they became)."""
     if texts is None:
         return []
     found = []
     for _, text in source_window.window(texts, where.line, range_):
+        if renamed:
+            text = replacing.rewritten(text, renamed)
         for reference in references.in_text(text, lambda name: bool(program_map.named(name))):
             if reference.name in names and reference not in found:
                 found.append(reference)

@@ -111,6 +111,15 @@ def words(text):
     return [word.upper() for word in _WRITTEN.findall(text)]
 
 
+def rewritten(text, renamed):
+    """Program text with each word `renamed` maps to one item's name written as
+    that name (as cobc reads it), so its references can be parsed."""
+    def one(match):
+        names = renamed.get(match.group(0).upper())
+        return names[0] if names and len(names) == 1 else match.group(0)
+    return _WRITTEN.sub(one, text)
+
+
 def written_names(texts, rule_sets, is_item):
     """{word as `texts` write it (upper case): the item names (a tuple) the
     rule sets make of it} for the words that are no item's name and become

@@ -1,6 +1,6 @@
 # COPY ... REPLACING makes the copybooks' :PFX: and X- names others: the
 # names as the copybook writes them find the items they became.
-python gdb.Breakpoint("pfxproc.cpy:3").silent = True
+python gdb.Breakpoint("pfxproc.cpy:4").silent = True
 python gdb.Breakpoint("leadproc.cpy:2").silent = True
 python gdb.Breakpoint("prefixed.cbl:12").silent = True
 run > program.out
@@ -8,6 +8,7 @@ echo <<<\n
 glimber 1
 glimber-print :pfx:-count
 glimber-print :PFX:-NAME(2:3)
+glimber-print :PFX:-AMT(:pfx:-I)
 glimber-print WS-COUNT
 continue
 glimber 0

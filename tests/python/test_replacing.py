@@ -79,6 +79,11 @@ class RulesTest(unittest.TestCase):
                                                  items.__contains__), {})
         self.assertEqual(replacing.written_names(texts, [], items.__contains__), {})
 
+    def test_rewritten(self):
+        renamed = {":PFX:-AMT": ("WS-AMT",), ":PFX:-I": ("WS-I",), ":PFX:-TWO": ("A-TWO", "B-TWO")}
+        self.assertEqual(replacing.rewritten("ADD 1 TO :pfx:-AMT(:PFX:-I + 1) :PFX:-TWO(1)", renamed),
+                         "ADD 1 TO WS-AMT(WS-I + 1) :PFX:-TWO(1)")
+
     def test_unit_files(self):
         i_text = '#line 1 "prog.cbl"\n 01 A.\n#line 1 "cp/pfx.cpy"\n#line 5 "prog.cbl"\n#line 1 "a\\"b.cpy"\n'
         self.assertEqual(replacing.unit_files(i_text), ["prog.cbl", "cp/pfx.cpy", 'a"b.cpy'])
