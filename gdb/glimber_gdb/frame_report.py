@@ -117,13 +117,19 @@ def _unit_texts(where):
     if function is None or function.symtab is None:
         return []
     c_path = source_path.fullname(function.symtab)
+    i_path = os.path.splitext(c_path)[0] + ".i"
     try:
-        lines = _read(os.path.splitext(c_path)[0] + ".i")
+        stat = os.stat(i_path)
+        stamp = (i_path, stat.st_size, stat.st_mtime_ns, stat.st_ino)
+        if _unit_files.get("stamp") != stamp:
+            # The .i is read whole once a build, not at every stop.
+            with open(i_path, "rb") as handle:
+                _unit_files.update(stamp=stamp, names=replacing.unit_files(handle.read().decode("latin-1")))
     except (OSError, ValueError):
         return []
     free = position.free_form(where)
     out = []
-    for name in replacing.unit_files("\n".join(lines)):
+    for name in _unit_files["names"]:
         for folder in (os.path.dirname(c_path), os.path.dirname(where.path), ""):
             path = os.path.join(folder, name)
             try:
@@ -132,6 +138,9 @@ def _unit_texts(where):
             except (OSError, ValueError):
                 continue
     return out
+
+
+_unit_files = {}
 
 
 def _read(path):
