@@ -5,7 +5,8 @@ import re
 
 import gdb
 
-from glimber_gdb import frame_report, frames, item_names, position, reference_values, references, settings
+from glimber_gdb import (GlimberError, frame_report, frames, item_names, position, reference_values, references,
+                         replacing, settings)
 from glimber_gdb.frame_report import NO_NAMES, names_near
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.inferior_reader import Reader
@@ -130,7 +131,13 @@ See also: glimber, glimber-auto."""
 
     @guarded
     def invoke(self, argument, from_tty):
-        reference = references.parse(argument, item_names.PRINT_USAGE)
+        written, rest = replacing.split_head(argument)
+        try:
+            reference = references.parse(argument, item_names.PRINT_USAGE)
+        except GlimberError:
+            if written is None or ":" not in written:
+                raise
+            reference = None   # perhaps a :TAG: name a copybook writes
         frame, sal = frames.selected()
         try:
             where = position.own_frame(frame, sal, self._name)
@@ -140,20 +147,32 @@ See also: glimber, glimber-auto."""
             raise gdb.GdbError("glimber-print: the selected frame is in %s, not in a COBOL program"
                                % (frame.name() or "??")) from None
         program_map = position.program_map(where)
-        if references.is_plain(reference) and program_map.find(reference.name, reference.qualifiers):
+        if reference is not None and references.is_plain(reference) \
+                and program_map.find(reference.name, reference.qualifiers):
             # A subscript may reach past an OCCURS DEPENDING ON table's current
             # count, as the program's own may: only the declared bounds hold.
             item = program_map.find_one(reference.name, reference.qualifiers)
             item_names.check_subscripts(item, tuple(t.value for t in reference.subscripts))
-        written = None
-        if not program_map.find(reference.name, reference.qualifiers):
-            renamed = frame_report.replaced_names(frame_report.program_texts(where), program_map)
-            if reference.name in renamed:
-                written, reference = reference.name, reference._replace(name=renamed[reference.name])
+        wanted = [reference]
+        if reference is None or not program_map.find(reference.name, reference.qualifiers):
+            # A name the source writes that REPLACING changed: each item it became.
+            names = frame_report.items_written_as(where, program_map, written) if written else ()
+            if not names and reference is None:
+                raise GlimberError("glimber-print: no data item %s in program %s"
+                                   % (written, program_map.program_id))
+            if names:
+                rest = replacing.rewritten(rest, frame_report.replaced_names(
+                    frame_report.program_texts(where), program_map, where))
+                wanted = [references.parse(name + rest, item_names.PRINT_USAGE) for name in names]
+            else:
+                written = None
+        else:
+            written = None
         reader = configure(Reader(where.frame, program_map))
         lines = [where.note] if where.note else []
-        label, value = reference_values.value_line_parts(reader, program_map, reference)
-        lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))
+        for reference in wanted:
+            label, value = reference_values.value_line_parts(reader, program_map, reference)
+            lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))
         write_lines(lines)
 
     @quiet

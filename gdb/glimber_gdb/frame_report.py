@@ -7,7 +7,7 @@ there, with what it points at now."""
 import os
 
 from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, replacing,
-                         report, source_window, tool)
+                         report, source_path, source_window, tool)
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
 
@@ -47,12 +47,14 @@ def frame_report(frame, sal, range_, previous=None, styled=True):
     except GlimberError as error:
         return heading + [" ".join(names)], {}, str(error)
     texts = program_texts(where)
-    renamed = replaced_names(texts, program_map)
+    renamed = replaced_names(texts, program_map, where)
     names = _real_names(names, program_map, where, texts, range_, renamed)
+    names += _written_near(texts, where, range_, renamed, names)
     reader = configure(Reader(where.frame, program_map), styled)
     lines, seen = report.names_report(reader, program_map, [n for n in names if n not in renamed], previous)
     extra = _renamed_lines(reader, program_map, [n for n in names if n in renamed], renamed, previous, seen)
-    extra += _reference_lines(reader, program_map, where, texts, range_, set(names), previous, seen)
+    extra += _reference_lines(reader, program_map, where, texts, range_,
+                              set(names) | {n for new in renamed.values() for n in new}, previous, seen, renamed)
     if extra:
         at = len(lines) - 1 if lines and lines[-1].startswith("other names: ") else len(lines)
         lines[at:at] = extra
@@ -69,19 +71,87 @@ def program_texts(where):
     return source_window.program_text(lines, position.free_form(where))
 
 
-def replaced_names(texts, program_map):
-    """{name the source writes: the item's name} for the names REPLACE or COPY
-    REPLACING turned into names of the program's items."""
+def replaced_names(texts, program_map, where=None):
+    """{name the source writes: the item names it became (a tuple)} for the
+    names REPLACE or COPY REPLACING turned into names of the program's items;
+    in a copybook (the Position `where`), with the REPLACING of the COPY
+    statements naming it."""
     if texts is None:
         return {}
-    return {old: new for old, new in replacing.aliases(texts).items()
-            if not program_map.named(old) and program_map.named(new)}
+    is_item = _is_item(program_map)
+    found = {old: (new,) for old, new in replacing.aliases(texts).items() if not is_item(old) and is_item(new)}
+    rule_sets = [replacing.replace_rules(texts)]
+    if where is not None:
+        others = [other for path, other in _unit_texts(where) if not os.path.samefile(path, where.path)]
+        rule_sets = replacing.rules_for_copybook(replacing.copybook_key(where.path), others) or rule_sets
+    found.update(replacing.written_names(texts, rule_sets, is_item))
+    return found
+
+
+def _is_item(program_map):
+    return lambda name: bool(program_map.named(name))
+
+
+def items_written_as(where, program_map, written):
+    """The names of the items (a tuple) the source's `written` name became: in
+    the file of the Position's line first, else in any file of its unit;
+    several where COPY ... REPLACING made it several, () when it is none."""
+    names = replaced_names(program_texts(where), program_map, where).get(written)
+    if names:
+        return names
+    is_item = _is_item(program_map)
+    unit = _unit_texts(where)
+    found = set()
+    for path, texts in unit:
+        others = [other for other_path, other in unit if other_path != path]
+        rule_sets = replacing.rules_for_copybook(replacing.copybook_key(path), others)
+        rule_sets.append(replacing.replace_rules(texts))
+        found.update(replacing.written_names(texts, rule_sets, is_item).get(written, ()))
+    return tuple(sorted(found))
+
+
+def _unit_texts(where):
+    """[(path, program text)] of the source files of the unit of the
+    Position's frame, as its preprocessed source (.i) names them."""
+    function = where.frame.function()
+    if function is None or function.symtab is None:
+        return []
+    c_path = source_path.fullname(function.symtab)
+    i_path = os.path.splitext(c_path)[0] + ".i"
+    try:
+        stat = os.stat(i_path)
+        stamp = (i_path, stat.st_size, stat.st_mtime_ns, stat.st_ino)
+        if _unit_files.get("stamp") != stamp:
+            # The .i is read whole once a build, not at every stop.
+            with open(i_path, "rb") as handle:
+                _unit_files.update(stamp=stamp, names=replacing.unit_files(handle.read().decode("latin-1")))
+    except (OSError, ValueError):
+        return []
+    free = position.free_form(where)
+    out = []
+    for name in _unit_files["names"]:
+        for folder in (os.path.dirname(c_path), os.path.dirname(where.path), ""):
+            path = os.path.join(folder, name)
+            try:
+                out.append((os.path.realpath(path), source_window.program_text(_read(path), free)))
+                break
+            except (OSError, ValueError):
+                continue
+    return out
+
+
+_unit_files = {}
+
+
+def _read(path):
+    stat = os.stat(path)
+    return source_window.read_lines(path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
 
 
 def _renamed_lines(reader, program_map, names, renamed, previous, seen):
     out = []
     for name in names:
-        for item in program_map.named(renamed[name]):
+        for item in [item for new in renamed[name] for item in program_map.named(new)]:
             reference = references.Reference(item.name, tuple(item.qualifiers[:1]) if len(
                 program_map.named(item.name)) > 1 else (), (), None)
             try:
@@ -92,6 +162,17 @@ def _renamed_lines(reader, program_map, names, renamed, previous, seen):
             key = (program_map.program_id, label)
             seen[key] = value
             out.append(report.item_line(label, value, previous.get(key) if previous else None))
+    return out
+
+
+def _written_near(texts, where, range_, renamed, names):
+    """The renamed names the source window writes that the tool did not give
+    (it splits :TAG: words), in the order they are written."""
+    out = []
+    for _, text in source_window.window(texts or [], where.line, range_):
+        for word in replacing.words(text):
+            if word in renamed and word not in names and word not in out:
+                out.append(word)
     return out
 
 
@@ -108,13 +189,16 @@ def _real_names(names, program_map, where, texts, range_, renamed=None):
             if program_map.named(name) or name.upper() in defined or name in (renamed or {})]
 
 
-def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen):
+def _reference_lines(reader, program_map, where, texts, range_, names, previous, seen, renamed=None):
     """The lines of the references with subscripts or positions in the source
-    window whose item is among `names`."""
+    window whose item is among `names` (written names `renamed` maps are
+    read as the items they became)."""
     if texts is None:
         return []
     found = []
     for _, text in source_window.window(texts, where.line, range_):
+        if renamed:
+            text = replacing.rewritten(text, renamed)
         for reference in references.in_text(text, lambda name: bool(program_map.named(name))):
             if reference.name in names and reference not in found:
                 found.append(reference)

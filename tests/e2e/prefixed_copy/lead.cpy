@@ -1,0 +1,1 @@
+       01 X-TOTAL PIC 9(3) VALUE 42.

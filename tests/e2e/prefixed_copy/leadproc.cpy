@@ -1,0 +1,2 @@
+           ADD 1 TO X-TOTAL
+           DISPLAY "TOTAL=" X-TOTAL
