@@ -16,7 +16,6 @@ import itertools
 import os
 
 import gdb
-from gdb.FrameDecorator import FrameDecorator
 
 from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, perform_stack,
                          procedure_outline, settings, source_path, stop_memory, value_summary)
@@ -281,21 +280,8 @@ class _Local:
         return self._value
 
 
-class CobolFrame(FrameDecorator):
+class CobolFrame(perform_stack.PlacedFrame):
     """A frame on a COBOL line: named PROGRAM-ID PARAGRAPH, with the data first in its locals."""
-
-    def __init__(self, base, place):
-        super().__init__(base)
-        self.place = place
-
-    def function(self):
-        return self.place[2]
-
-    def filename(self):
-        return self.place[0]
-
-    def line(self):
-        return self.place[1]
 
     def elided(self):
         """The PERFORMs that led here, innermost first: GDB shows them

@@ -79,10 +79,8 @@ def _place_of(address, function, outline, c_path):
     return (path, line, title) if title else None
 
 
-class PerformFrame(FrameDecorator):
-    """One active PERFORM, beneath the COBOL frame it led to. It has no
-    frame of GDB's own: it shares the program function's (so GDB prints no
-    level for it, and selecting it selects that frame)."""
+class PlacedFrame(FrameDecorator):
+    """A frame shown at a COBOL place: (source path, line, name, ...)."""
 
     def __init__(self, base, place):
         super().__init__(base)
@@ -96,6 +94,12 @@ class PerformFrame(FrameDecorator):
 
     def line(self):
         return self.place[1]
+
+
+class PerformFrame(PlacedFrame):
+    """One active PERFORM, beneath the COBOL frame it led to. It has no
+    frame of GDB's own: it shares the program function's (so GDB prints no
+    level for it, and selecting it selects that frame)."""
 
     def address(self):
         return self.place[3]
