@@ -96,6 +96,21 @@ def require_ptrace(gdb, program, cwd):
         skip("gdb cannot run programs here: " + (lines[-1] if lines else "no output"))
 
 
+def program_under_gdb(script, source, work, cobc_args):
+    """(gdb, ./PROGRAM) once `cobc -g COBC_ARG...` has built the program in a
+    fresh WORK (with the extension installed there and the COBC_ARGs that are
+    files in `source` copied in); skips when cobc, gdb's Python or ptrace is
+    missing; None when cobc failed (the failure printed)."""
+    gdb = gdb_with_python()
+    fresh_work(work, script)
+    copy_beside(source, work, cobc_args)
+    if not compiled(cobc_args, work):
+        return None
+    program = program_path(cobc_args)
+    require_ptrace(gdb, program, work)
+    return gdb, program
+
+
 def displayed(path):
     """KEY -> raw VALUE bytes (KEY#N: of the Nth line with KEY), and the keys
     in the order the program wrote them."""

@@ -73,13 +73,10 @@ def main():
     if b"gdb-mi-ok" not in e2e_support.run([emacs, "--batch", "-Q", "--eval",
                                             "(progn (require 'gdb-mi) (princ \"gdb-mi-ok\"))"]).stdout:
         e2e_support.skip("this emacs has no gdb-mi")
-    gdb = e2e_support.gdb_with_python()
-    e2e_support.fresh_work(work, script)
-    e2e_support.copy_beside(source, work, cobc_args)
-    if not e2e_support.compiled(cobc_args, work):
+    built = e2e_support.program_under_gdb(script, source, work, cobc_args)
+    if built is None:
         return 1
-    program = e2e_support.program_path(cobc_args)
-    e2e_support.require_ptrace(gdb, program, work)
+    gdb, program = built
 
     with open(expected_path, encoding="utf-8") as lines:
         template = [line.rstrip("\n") for line in lines if line.strip() and not line.startswith("#")]

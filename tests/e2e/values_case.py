@@ -134,13 +134,10 @@ def main():
     cobc_args = sys.argv[6:]
     source = os.path.dirname(os.path.abspath(commands))
 
-    gdb = e2e_support.gdb_with_python()
-    e2e_support.fresh_work(work, script)
-    e2e_support.copy_beside(source, work, cobc_args)
-    if not e2e_support.compiled(cobc_args, work):
+    built = e2e_support.program_under_gdb(script, source, work, cobc_args)
+    if built is None:
         return 1
-    program = e2e_support.program_path(cobc_args)
-    e2e_support.require_ptrace(gdb, program, work)
+    gdb, program = built
 
     args = [gdb, "-batch", "-nx", "-ex", "source " + os.path.join(work, "share", "glimber", "glimber.py")]
     with open(commands, encoding="utf-8") as lines:
