@@ -24,6 +24,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support  # noqa: E402
 import values_case  # noqa: E402
 
 # Seconds the driver waits for each step, and the whole of one Emacs run.
@@ -68,37 +69,14 @@ def main():
     source = os.path.dirname(os.path.abspath(expected_path))
     emacs = shutil.which("emacs")
     if not emacs:
-        values_case.skip("emacs is not installed (Debian: emacs-nox)")
-    if b"gdb-mi-ok" not in values_case.run([emacs, "--batch", "-Q", "--eval",
+        e2e_support.skip("emacs is not installed (Debian: emacs-nox)")
+    if b"gdb-mi-ok" not in e2e_support.run([emacs, "--batch", "-Q", "--eval",
                                             "(progn (require 'gdb-mi) (princ \"gdb-mi-ok\"))"]).stdout:
-        values_case.skip("this emacs has no gdb-mi")
-    if not shutil.which("cobc"):
-        values_case.skip("cobc (GnuCOBOL) is not installed")
-    gdb = shutil.which("gdb")
-    if not gdb:
-        values_case.skip("gdb is not installed")
-    if b"python-ok" not in values_case.run([gdb, "-batch", "-nx", "-ex", 'python print("python-ok")']).stdout:
-        values_case.skip("this gdb has no Python support")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(os.path.join(work, "share", "glimber"))
-    script_dir = os.path.dirname(os.path.abspath(script))
-    shutil.copy(os.path.join(script_dir, "glimber.py"), os.path.join(work, "share", "glimber"))
-    shutil.copytree(os.path.join(script_dir, "glimber_gdb"), os.path.join(work, "share", "glimber", "glimber_gdb"),
-                    ignore=shutil.ignore_patterns("__pycache__"))
-    for arg in cobc_args:
-        given = os.path.join(source, arg)
-        if os.path.isdir(given):
-            shutil.copytree(given, os.path.join(work, arg))
-        elif os.path.isfile(given):
-            shutil.copy(given, os.path.join(work, arg))
-    built = values_case.run(["cobc", "-g"] + cobc_args, cwd=work)
-    if built.returncode != 0:
-        print("FAILED: cobc -g %s\n%s" % (" ".join(cobc_args), built.stdout.decode("utf-8", "replace")))
+        e2e_support.skip("this emacs has no gdb-mi")
+    built = e2e_support.program_under_gdb(script, source, work, cobc_args)
+    if built is None:
         return 1
-    program = "./" + next(cobc_args[i + 1] for i, a in enumerate(cobc_args) if a == "-o")
-    probe = values_case.run([gdb, "-batch", "-nx", "-ex", "run > /dev/null", program], cwd=work)
-    if b"exited normally" not in probe.stdout:
-        values_case.skip("gdb cannot run programs here")
+    gdb, program = built
 
     with open(expected_path, encoding="utf-8") as lines:
         template = [line.rstrip("\n") for line in lines if line.strip() and not line.startswith("#")]
@@ -117,7 +95,7 @@ def main():
             why = "timed out after %d seconds" % RUN_SECONDS if status is None else "exit status %d" % status
             print("FAILED: the %s Emacs session: %s\n%s" % (session, why, printed))
             return 1
-        values, order = values_case.displayed(os.path.join(work, "program.out"))
+        values, order = e2e_support.displayed(os.path.join(work, "program.out"))
         try:
             expected = [values_case.expected_line(line, values, order) for line in template]
         except KeyError as missing:
@@ -139,7 +117,7 @@ def main():
             return 1
         with open(out + ".gud", encoding="utf-8", errors="surrogateescape") as console:
             console = console.read()
-        if re.search(r"Traceback|Python Exception|Error occurred in Python", printed + console):
+        if e2e_support.python_error(printed + console):
             print("FAILED: a Python error got through:\n" + printed + console)
             return 1
     return 0

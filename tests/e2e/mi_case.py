@@ -21,11 +21,11 @@ EXPECTED holds those lines with the placeholders of values_case.py; a line
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_support  # noqa: E402
 import values_case  # noqa: E402
 
 _TOKEN = re.compile(r'"((?:\\.|[^"\\])*)"|([A-Za-z_][A-Za-z0-9_-]*)=|([{}\[\],])')
@@ -186,33 +186,10 @@ def main():
     tool, script, work, commands, expected_path = sys.argv[1:6]
     cobc_args = sys.argv[6:]
     source = os.path.dirname(os.path.abspath(commands))
-    if not shutil.which("cobc"):
-        values_case.skip("cobc (GnuCOBOL) is not installed")
-    gdb = shutil.which("gdb")
-    if not gdb:
-        values_case.skip("gdb is not installed")
-    if b"python-ok" not in values_case.run([gdb, "-batch", "-nx", "-ex", 'python print("python-ok")']).stdout:
-        values_case.skip("this gdb has no Python support")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(os.path.join(work, "share", "glimber"))
-    script_dir = os.path.dirname(os.path.abspath(script))
-    shutil.copy(os.path.join(script_dir, "glimber.py"), os.path.join(work, "share", "glimber"))
-    shutil.copytree(os.path.join(script_dir, "glimber_gdb"), os.path.join(work, "share", "glimber", "glimber_gdb"),
-                    ignore=shutil.ignore_patterns("__pycache__"))
-    for arg in cobc_args:
-        given = os.path.join(source, arg)
-        if os.path.isdir(given):
-            shutil.copytree(given, os.path.join(work, arg))
-        elif os.path.isfile(given):
-            shutil.copy(given, os.path.join(work, arg))
-    built = values_case.run(["cobc", "-g"] + cobc_args, cwd=work)
-    if built.returncode != 0:
-        print("FAILED: cobc -g %s\n%s" % (" ".join(cobc_args), built.stdout.decode("utf-8", "replace")))
+    built = e2e_support.program_under_gdb(script, source, work, cobc_args)
+    if built is None:
         return 1
-    program = "./" + next(cobc_args[i + 1] for i, a in enumerate(cobc_args) if a == "-o")
-    probe = values_case.run([gdb, "-batch", "-nx", "-ex", "run > /dev/null", program], cwd=work)
-    if b"exited normally" not in probe.stdout:
-        values_case.skip("gdb cannot run programs here")
+    gdb, program = built
 
     session = Gdb([gdb, "-i=mi3", "-nx", program], work, dict(os.environ, GLIMBER_RW=tool))
     actual = []
@@ -236,7 +213,7 @@ def main():
         with open(os.path.join(work, "gdb.log"), "w", encoding="utf-8", errors="surrogateescape") as log:
             log.write(log_text)
 
-    values, order = values_case.displayed(os.path.join(work, "program.out"))
+    values, order = e2e_support.displayed(os.path.join(work, "program.out"))
     with open(expected_path, encoding="utf-8") as lines:
         template = [line.rstrip("\n").replace("@WORK@", work) for line in lines]
     try:
@@ -246,7 +223,7 @@ def main():
         print("FAILED: the program displayed no %s" % missing)
         return 1
     failures = compare(actual, expected)
-    if re.search(r"Traceback|Python Exception|Error occurred in Python", log_text):
+    if e2e_support.python_error(log_text):
         failures.append("a Python error got through (see %s/gdb.log)" % work)
     if failures:
         print("FAILED:\n" + "\n".join(failures))

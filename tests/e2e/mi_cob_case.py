@@ -13,19 +13,14 @@ ptrace is missing here.
 import decimal
 import os
 import re
-import shutil
 import subprocess
 import sys
 import threading
 
-SKIP = 77
+import e2e_support
+
 TIMEOUT_SECONDS = 60
 PROGRAM_FILES = ("values_main.cbl", "values_sub.cbl", "values_copy")
-
-
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
 
 
 # MI output syntax: results are name=value, a value is a C string, a tuple {...} or a list [...].
@@ -138,16 +133,6 @@ class MiSession:
         self.timer.cancel()
 
 
-def displayed(path):
-    values = {}
-    with open(path, "rb") as out:
-        for line in out.read().decode("latin-1").splitlines():
-            key, equals, value = line.partition("=")
-            if equals:
-                values[key] = value
-    return values
-
-
 def quoted(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -157,23 +142,13 @@ def main():
         sys.exit(__doc__)
     tool, script, work, source = sys.argv[1:5]
     tool = os.path.abspath(tool)
-    for needed in ("cobc", "gdb"):
-        if not shutil.which(needed):
-            skip(needed + " is not installed")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    for name in PROGRAM_FILES:
-        given = os.path.join(source, name)
-        (shutil.copytree if os.path.isdir(given) else shutil.copy)(given, os.path.join(work, name))
-    built = subprocess.run(["cobc", "-g", "-x", "-I", "values_copy", "-o", "values", "values_main.cbl",
-                            "values_sub.cbl"], cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if built.returncode != 0:
-        print("FAILED: cobc\n" + built.stdout.decode("utf-8", "replace"))
+    e2e_support.require("cobc", "gdb")
+    e2e_support.fresh_work(work)
+    e2e_support.copy_beside(source, work, PROGRAM_FILES)
+    if not e2e_support.compiled(["-x", "-I", "values_copy", "-o", "values", "values_main.cbl", "values_sub.cbl"],
+                                work):
         return 1
-    probe = subprocess.run(["gdb", "-batch", "-nx", "-ex", "run > /dev/null", "./values"], cwd=work,
-                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if b"exited normally" not in probe.stdout:
-        skip("gdb cannot run programs here")
+    e2e_support.require_ptrace("gdb", "./values", work)
 
     session = MiSession(["gdb", "-i=mi3", "-nx", "-q", "./values"], work, dict(os.environ, GLIMBER_RW=tool))
     answers = {}
@@ -203,7 +178,7 @@ def main():
     finally:
         session.close()
 
-    values = displayed(os.path.join(work, "program.out"))
+    values = e2e_support.displayed_text(os.path.join(work, "program.out"))
     failures = []
 
     def check(what, got, wanted, as_number=False):

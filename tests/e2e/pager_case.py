@@ -16,21 +16,20 @@ import subprocess
 import sys
 import time
 
+import e2e_support
+
 PAGER_PROMPT = "--Type <RET> for more, q to quit, c to continue without paging--"
 HEIGHT = 12
 
 
 def main():
     tool, script, work, source = sys.argv[1:5]
-    for program in ("tmux", "cobc", "gdb"):
-        if not shutil.which(program):
-            print("SKIPPED: %s is not installed" % program)
-            return 77
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    e2e_support.require("tmux", "cobc", "gdb")
+    e2e_support.fresh_work(work)
     for name in ("where_main.cbl", "where_sub.cbl"):
         shutil.copy(os.path.join(source, name), work)
-    subprocess.run(["cobc", "-g", "-x", "-o", "where", "where_main.cbl", "where_sub.cbl"], cwd=work, check=True)
+    if not e2e_support.compiled(["-x", "-o", "where", "where_main.cbl", "where_sub.cbl"], work):
+        return 1
     session = "glimber-pager-%d" % os.getpid()
     gdb = [shutil.which("gdb"), "-nx", "-q", "-ex", "source " + script, "-ex", "set height %d" % HEIGHT,
            "-ex", "break where_main.cbl:21", "-ex", "glimber-auto on 5", "./where"]

@@ -15,22 +15,16 @@ so, 1 when not, 77 when cobc, gdb, tmux or ptrace is missing here.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 
-SKIP = 77
+import e2e_support
+
 SESSION = "glimber-steps-%d" % os.getpid()
 
 
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
-
-
 def tmux(*args):
-    return subprocess.run(["tmux"] + list(args), stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout.decode("utf-8", "replace")
+    return e2e_support.run(["tmux"] + list(args)).stdout.decode("utf-8", "replace")
 
 
 def screen():
@@ -58,23 +52,16 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     script, work = sys.argv[1:]
-    for tool in ("cobc", "gdb", "tmux"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
+    e2e_support.require("cobc", "gdb", "tmux")
     here = os.path.dirname(os.path.abspath(__file__))
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    e2e_support.fresh_work(work)
     shutil.copy(os.path.join(here, "steps_loop.cbl"), work)
-    built = subprocess.run(["cobc", "-g", "-x", "-o", "steps_loop", "steps_loop.cbl"], cwd=work,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    if built.returncode != 0:
-        print("FAILED: cobc\n" + built.stdout.decode("utf-8", "replace"))
+    if not e2e_support.compiled(["-x", "-o", "steps_loop", "steps_loop.cbl"], work):
         return 1
-    probe = subprocess.run(["gdb", "-batch", "-nx", "-ex", "break steps_loop.cbl:11", "-ex", "run",
-                            "./steps_loop"], cwd=work, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    probe = e2e_support.run(["gdb", "-batch", "-nx", "-ex", "break steps_loop.cbl:11", "-ex", "run",
+                             "./steps_loop"], cwd=work)
     if b"Breakpoint 1, " not in probe.stdout:
-        skip("gdb cannot run programs here")
+        e2e_support.skip("gdb cannot run programs here")
     command = "cd '%s' && gdb -nx -q -ex 'set pagination off' -ex 'source %s' ./steps_loop" % (
         work, os.path.abspath(script))
     tmux("new-session", "-d", "-s", SESSION, "-x", "160", "-y", "50", command)

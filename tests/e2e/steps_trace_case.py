@@ -18,10 +18,10 @@ not, 77 when cobc, gdb or ptrace is missing here.
 import os
 import re
 import shutil
-import subprocess
 import sys
 
-SKIP = 77
+import e2e_support
+
 MAX_STEPS = 1000
 # A statement's line; the Entry, Section, Paragraph and Exit lines are not statements.
 TRACE_STATEMENT = re.compile(r"^Program-Id:\s+\S+\s+(?!Entry:|Section:|Paragraph:|Exit:)\S.*Line:\s+([0-9]+)\s*$")
@@ -46,16 +46,6 @@ for stop in stops:
 print(">>>")
 end
 """.replace("MAX_STEPS", str(MAX_STEPS))
-
-
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, **kwargs)
 
 
 def merged(items):
@@ -87,15 +77,9 @@ def main():
     script, work, program_id = sys.argv[1:4]
     cobc_args = sys.argv[4:]
     here = os.path.dirname(os.path.abspath(__file__))
-    if not shutil.which("cobc"):
-        skip("cobc (GnuCOBOL) is not installed")
-    gdb = shutil.which("gdb")
-    if not gdb:
-        skip("gdb is not installed")
-    if b"python-ok" not in run([gdb, "-batch", "-nx", "-ex", 'python print("python-ok")']).stdout:
-        skip("this gdb has no Python support")
+    gdb = e2e_support.gdb_with_python()
 
-    shutil.rmtree(work, ignore_errors=True)
+    e2e_support.fresh_work(work)
     traced_dir = os.path.join(work, "trace")
     os.makedirs(traced_dir)
     for arg in cobc_args:
@@ -103,40 +87,29 @@ def main():
         if os.path.isfile(given):
             shutil.copy(given, work)
             shutil.copy(given, traced_dir)
-    program = "./" + next(cobc_args[i + 1] for i, a in enumerate(cobc_args) if a == "-o")
+    program = e2e_support.program_path(cobc_args)
     for folder, flag in ((work, "-g"), (traced_dir, "-ftraceall")):
-        built = run(["cobc", flag] + cobc_args, cwd=folder)
-        if built.returncode != 0:
-            print("FAILED: cobc %s %s\n%s" % (flag, " ".join(cobc_args), built.stdout.decode("utf-8", "replace")))
+        if not e2e_support.compiled(cobc_args, folder, flag):
             return 1
     trace_file = os.path.join(traced_dir, "trace.txt")
-    run([program], cwd=traced_dir, env=dict(os.environ, COB_SET_TRACE="Y", COB_TRACE_FILE=trace_file))
+    e2e_support.run([program], cwd=traced_dir, env=dict(os.environ, COB_SET_TRACE="Y", COB_TRACE_FILE=trace_file))
     expected = traced(trace_file)
     if not expected:
         print("FAILED: the traced build wrote no statements to %s" % trace_file)
         return 1
 
-    probe = run([gdb, "-batch", "-nx", "-ex", "run > /dev/null", program], cwd=work)
-    if b"exited normally" not in probe.stdout:
-        lines = probe.stdout.decode("utf-8", "replace").strip().splitlines()
-        skip("gdb cannot run programs here: " + (lines[-1] if lines else "no output"))
+    e2e_support.require_ptrace(gdb, program, work)
     commands = os.path.join(work, "steps.gdb")
     with open(commands, "w", encoding="utf-8") as out:
         out.write("source %s\nglimber-break %s\nrun > program.out\n%s" % (
             os.path.abspath(script), program_id, STEPPER))
-    session = run([gdb, "-batch", "-nx", "-x", commands, program], cwd=work).stdout.decode("utf-8", "replace")
+    session = e2e_support.run([gdb, "-batch", "-nx", "-x", commands, program], cwd=work).stdout.decode(
+        "utf-8", "replace")
     with open(os.path.join(work, "gdb.log"), "w", encoding="utf-8") as log:
         log.write(session)
-    actual, inside = [], False
-    for line in session.splitlines():
-        if line == "<<<":
-            inside = True
-        elif line == ">>>":
-            inside = False
-        elif inside and line.startswith("STOP "):
-            actual.append(line[5:])
+    actual = [line[5:] for line in e2e_support.marked(session) if line.startswith("STOP ")]
     status = 0
-    if re.search(r"Traceback|Python Exception|Error occurred in Python", session):
+    if e2e_support.python_error(session):
         print("FAILED: a Python error got through")
         status = 1
     if actual != expected:

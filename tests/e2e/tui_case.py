@@ -10,25 +10,14 @@ gdb or ptrace is missing here.
 """
 
 import os
-import shutil
-import subprocess
 import sys
 import time
 
-SKIP = 77
+import e2e_support
+
 COLUMNS, ROWS = 100, 36
 WAIT_SECONDS = 30
 PROGRAM_FILES = ("values_main.cbl", "values_sub.cbl", "values_copy")
-
-
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, **kwargs)
 
 
 class Terminal:
@@ -39,13 +28,14 @@ class Terminal:
         self.work = work
 
     def tmux(self, *args):
-        return run(["tmux", "-L", self.socket, "-f", os.devnull] + list(args), cwd=self.work)
+        return e2e_support.run(["tmux", "-L", self.socket, "-f", os.devnull] + list(args), cwd=self.work)
 
     def start(self, argv):
         # Several arguments: tmux runs gdb itself, with no shell between.
         started = self.tmux("new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), *argv)
         if started.returncode != 0:
-            skip("tmux cannot start a session here: " + started.stdout.decode("utf-8", "replace").strip())
+            why = started.stdout.decode("utf-8", "replace").strip()
+            e2e_support.skip("tmux cannot start a session here: " + why)
 
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "0", *keys)
@@ -77,37 +67,18 @@ def glimber_rows(screen):
     return rows
 
 
-def displayed(path):
-    values = {}
-    with open(path, "rb") as out:
-        for line in out.read().decode("latin-1").splitlines():
-            key, equals, value = line.partition("=")
-            if equals:
-                values[key] = value
-    return values
-
-
 def main():
     if len(sys.argv) != 5:
         sys.exit(__doc__)
     tool, script, work, source = sys.argv[1:5]
     tool = os.path.abspath(tool)
-    for needed in ("tmux", "cobc", "gdb"):
-        if not shutil.which(needed):
-            skip(needed + " is not installed")
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    for name in PROGRAM_FILES:
-        given = os.path.join(source, name)
-        (shutil.copytree if os.path.isdir(given) else shutil.copy)(given, os.path.join(work, name))
-    built = run(["cobc", "-g", "-x", "-I", "values_copy", "-o", "values", "values_main.cbl", "values_sub.cbl"],
-                cwd=work)
-    if built.returncode != 0:
-        print("FAILED: cobc\n" + built.stdout.decode("utf-8", "replace"))
+    e2e_support.require("tmux", "cobc", "gdb")
+    e2e_support.fresh_work(work)
+    e2e_support.copy_beside(source, work, PROGRAM_FILES)
+    if not e2e_support.compiled(["-x", "-I", "values_copy", "-o", "values", "values_main.cbl", "values_sub.cbl"],
+                                work):
         return 1
-    probe = run(["gdb", "-batch", "-nx", "-ex", "run > /dev/null", "./values"], cwd=work)
-    if b"exited normally" not in probe.stdout:
-        skip("gdb cannot run programs here")
+    e2e_support.require_ptrace("gdb", "./values", work)
 
     terminal = Terminal(work)
     failures = []
@@ -147,7 +118,7 @@ def main():
     finally:
         terminal.stop()
 
-    values = displayed(os.path.join(work, "program.out"))
+    values = e2e_support.displayed_text(os.path.join(work, "program.out"))
     before, after = values.get("STEP-COUNT"), values.get("STEP-COUNT AFTER")
     if first is None or second is None:
         print("FAILED: the window never showed the stops\n" + terminal_text(first, second))

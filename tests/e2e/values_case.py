@@ -32,24 +32,13 @@ is missing here.
 import decimal
 import os
 import re
-import shutil
 import struct
-import subprocess
 import sys
 
-SKIP = 77
+import e2e_support
+
 SHOWN_OCCURRENCES = 10
 PLACEHOLDER = re.compile(r'@(f32:|f64:|num:|u8:)?("?)([^@"]+)\2@')
-
-
-def skip(why):
-    print("SKIPPED: " + why)
-    sys.exit(SKIP)
-
-
-def run(args, **kwargs):
-    return subprocess.run(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, **kwargs)
 
 
 def quote(data):
@@ -77,21 +66,6 @@ def quote_utf8(data):
         else:
             out.append(char)
     return '"' + "".join(out) + '"'
-
-
-def displayed(path):
-    """KEY -> raw VALUE bytes (KEY#N: of the Nth line with KEY), and the keys
-    in the order the program wrote them."""
-    values, order = {}, []
-    with open(path, "rb") as program_out:
-        for line in program_out.read().split(b"\n"):
-            key, equals, value = line.partition(b"=")
-            if equals:
-                key = key.decode("ascii")
-                values[key] = value
-                order.append(key)
-                values["%s#%d" % (key, order.count(key))] = value
-    return values, order
 
 
 def table_text(values, order, stem, quoted):
@@ -160,36 +134,10 @@ def main():
     cobc_args = sys.argv[6:]
     source = os.path.dirname(os.path.abspath(commands))
 
-    if not shutil.which("cobc"):
-        skip("cobc (GnuCOBOL) is not installed")
-    gdb = shutil.which("gdb")
-    if not gdb:
-        skip("gdb is not installed")
-    if b"python-ok" not in run([gdb, "-batch", "-nx", "-ex", 'python print("python-ok")']).stdout:
-        skip("this gdb has no Python support")
-
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(os.path.join(work, "share", "glimber"))
-    script_dir = os.path.dirname(os.path.abspath(script))
-    shutil.copy(os.path.join(script_dir, "glimber.py"), os.path.join(work, "share", "glimber"))
-    shutil.copytree(os.path.join(script_dir, "glimber_gdb"), os.path.join(work, "share", "glimber", "glimber_gdb"),
-                    ignore=shutil.ignore_patterns("__pycache__"))
-    for arg in cobc_args:
-        given = os.path.join(source, arg)
-        if os.path.isdir(given):
-            shutil.copytree(given, os.path.join(work, arg))
-        elif os.path.isfile(given):
-            shutil.copy(given, os.path.join(work, arg))
-
-    built = run(["cobc", "-g"] + cobc_args, cwd=work)
-    if built.returncode != 0:
-        print("FAILED: cobc -g %s\n%s" % (" ".join(cobc_args), built.stdout.decode("utf-8", "replace")))
+    built = e2e_support.program_under_gdb(script, source, work, cobc_args)
+    if built is None:
         return 1
-    program = "./" + next(cobc_args[i + 1] for i, a in enumerate(cobc_args) if a == "-o")
-    probe = run([gdb, "-batch", "-nx", "-ex", "run > /dev/null", program], cwd=work)
-    if b"exited normally" not in probe.stdout:
-        lines = probe.stdout.decode("utf-8", "replace").strip().splitlines()
-        skip("gdb cannot run programs here: " + (lines[-1] if lines else "no output"))
+    gdb, program = built
 
     args = [gdb, "-batch", "-nx", "-ex", "source " + os.path.join(work, "share", "glimber", "glimber.py")]
     with open(commands, encoding="utf-8") as lines:
@@ -198,13 +146,13 @@ def main():
             if line and not line.startswith("#"):
                 args += ["-ex", line.replace("@SOURCE@", source)]
     # Maps kept on disk go to the work folder, not the home of whoever runs the tests.
-    session = run(args + [program], cwd=work,
-                  env=dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))).stdout
+    env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))
+    session = e2e_support.run(args + [program], cwd=work, env=env).stdout
     with open(os.path.join(work, "gdb.log"), "wb") as log:
         log.write(session)
     log_text = session.decode("utf-8", "replace")
 
-    values, order = displayed(os.path.join(work, "program.out"))
+    values, order = e2e_support.displayed(os.path.join(work, "program.out"))
     with open(expected_path, encoding="utf-8") as lines:
         template = [line.rstrip("\n").replace("@WORK@", work).replace("@TOOL@", tool) for line in lines]
     expected = []
@@ -213,17 +161,10 @@ def main():
     except KeyError as missing:
         print("FAILED: the program displayed no %s (see %s/program.out)\n%s" % (missing, work, log_text))
         return 1
-    actual, inside = [], False
-    for line in log_text.splitlines():
-        if line == "<<<":
-            inside = True
-        elif line == ">>>":
-            inside = False
-        elif inside:
-            actual.append(line)
+    actual = e2e_support.marked(log_text)
 
     status = 0
-    if re.search(r"Traceback|Python Exception|Error occurred in Python", log_text):
+    if e2e_support.python_error(log_text):
         print("FAILED: the glimber commands let a Python error through")
         status = 1
     for number in range(max(len(expected), len(actual))):
