@@ -13,7 +13,6 @@ large program would decode every item at every stop; its tree is one
 $cob_item away."""
 
 import itertools
-import os
 
 import gdb
 
@@ -409,18 +408,7 @@ def cobol_place(frame):
     outline = _outline_of(c_path)
     if outline is None:
         return None
-    if frames.in_cobol(frame, sal):
-        path, source, line = source_path.fullname(sal.symtab), source_path.filename(sal.symtab), sal.line
-    elif source_path.fullname(sal.symtab) == c_path and function.line:
-        found = outline.statement_before(sal.line, function.line)
-        if found is None:
-            return None
-        source, line = found
-        path = os.path.join(os.path.dirname(c_path), source)
-    else:
-        return None
-    title = outline.title(source, line) or outline.title(os.path.basename(source), line)
-    return (path, line, title) if title else None
+    return perform_stack.place_of_line(sal, frames.in_cobol(frame, sal), function, outline, c_path)
 
 
 class CobolFrameFilter:

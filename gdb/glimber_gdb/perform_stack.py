@@ -65,16 +65,25 @@ def _place_of(address, function, outline, c_path):
     sal = gdb.find_pc_line(address)
     if sal.symtab is None or sal.line <= 0:
         return None
-    full = source_path.fullname(sal.symtab)
-    if full == c_path:
-        # cobc -g goes back to the C's own lines after a statement's trace call.
+    # cobc -g goes back to the C's own lines after a statement's trace call.
+    return place_of_line(sal, source_path.fullname(sal.symtab) != c_path, function, outline, c_path)
+
+
+def place_of_line(sal, on_cobol_line, function, outline, c_path):
+    """(COBOL source path, line, "PROGRAM-ID PARAGRAPH") of a line of the
+    program function whose generated C is `c_path`: a COBOL line as it is, a
+    line of that C as the statement whose code holds it; None where that
+    names no paragraph."""
+    if on_cobol_line:
+        path, source, line = source_path.fullname(sal.symtab), source_path.filename(sal.symtab), sal.line
+    elif source_path.fullname(sal.symtab) == c_path and function.line:
         found = outline.statement_before(sal.line, function.line)
         if found is None:
             return None
         source, line = found
         path = os.path.join(os.path.dirname(c_path), source)
     else:
-        path, source, line = full, source_path.filename(sal.symtab), sal.line
+        return None
     title = outline.title(source, line) or outline.title(os.path.basename(source), line)
     return (path, line, title) if title else None
 
