@@ -344,31 +344,37 @@ def _next_at_level(session, level):
             if not _in_cobol(newest, sal):
                 continue    # the PERFORM has not recorded its return address yet
             entry = (level.depth + 1).dereference()
-            address = int(entry["return_address_ptr"])
-            frame, inner = level.frame, int(level.depth + 1)
-            returned = session.breakpoint(
-                address, lambda: gdb.newest_frame() == frame
-                and int(gdb.newest_frame().read_var("frame_ptr")) == inner)
             level.arm()
-            try:
-                while True:
-                    hit = session.resume("continue")
-                    if hit is returned:
-                        break
-                    if hit is level.back:
-                        # The program ended inside the PERFORM (GOBACK, EXIT PROGRAM).
-                        level.close()
-                        if level.kind != "cobol":
-                            return level
-                        level = _Level(session, level.caller, None)
-                        break
-            finally:
-                session.drop(returned)
+            if not _until_perform_returns(session, level, int(entry["return_address_ptr"]),
+                                          int(level.depth + 1)):
+                # The program ended inside the PERFORM (GOBACK, EXIT PROGRAM).
+                level.close()
+                if level.kind != "cobol":
+                    return level
+                level = _Level(session, level.caller, None)
             continue
         if int(pointer) < int(level.depth):
             level.depth = pointer
         if at_statement(newest, sal) and _line_of(newest) != level.start:
             return level
+
+
+def _until_perform_returns(session, level, address, depth):
+    """Runs on until the PERFORM at `depth` of `level`'s frame returns to
+    `address` (True), or until the program returns first (False)."""
+    frame = level.frame
+    returned = session.breakpoint(
+        address, lambda: gdb.newest_frame() == frame
+        and int(gdb.newest_frame().read_var("frame_ptr")) == depth)
+    try:
+        while True:
+            hit = session.resume("continue")
+            if hit is returned:
+                return True
+            if hit is level.back:
+                return False
+    finally:
+        session.drop(returned)
 
 
 def _step_once(session):
@@ -493,21 +499,8 @@ statement, or where the program returns to when its caller is not COBOL."""
             if int(pointer) > int(stack[0].address):
                 # Out of the PERFORM first, then on to its next statement
                 # one level up, which may be the PERFORM repeating.
-                address = int(pointer.dereference()["return_address_ptr"])
-                depth = int(pointer)
-                returned = session.breakpoint(
-                    address, lambda: gdb.newest_frame() == frame
-                    and int(gdb.newest_frame().read_var("frame_ptr")) == depth)
-                try:
-                    while True:
-                        hit = session.resume("continue")
-                        if hit is returned:
-                            break
-                        if hit is level.back:
-                            break
-                finally:
-                    session.drop(returned)
-                if hit is level.back:
+                if not _until_perform_returns(session, level, int(pointer.dereference()["return_address_ptr"]),
+                                              int(pointer)):
                     level.close()
                     if level.kind != "cobol":
                         return
