@@ -35,11 +35,6 @@ def from_preprocessed(i_text):
     return names
 
 
-def keep_defined(names, defined):
-    """`names` (in order) that are in `defined`."""
-    return [name for name in names if name.upper() in defined]
-
-
 def in_program_text(names, texts):
     """`names` (in order) that are words of the program text `texts`: a name
     only in the sequence or identification area of a fixed-form line is none."""

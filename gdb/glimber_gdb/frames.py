@@ -74,15 +74,6 @@ def made_by_cobc(frame):
         return False
 
 
-def cobol_line(frame, sal):
-    """(source path, line) of the frame, which must be on a COBOL line."""
-    path, line = source_line(sal)
-    if not in_cobol(frame, sal):
-        raise NotCobol("glimber: the selected frame is in %s, not in COBOL source"
-                       % os.path.basename(source_path.filename(sal.symtab)))
-    return path, line
-
-
 def program_map(frame, path):
     """The data map of the program the frame is in, `path` being its source
     line's file; GlimberError when there is none."""

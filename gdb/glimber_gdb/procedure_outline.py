@@ -218,11 +218,3 @@ def _qualified_by(scopes, qualifiers):
             return False
         at += 1
     return True
-
-
-def label_names(outlines):
-    names = set()
-    for program in outlines:
-        for label in program.labels:
-            names.add(label.name)
-    return sorted(names)

@@ -63,32 +63,6 @@ def data_lines(text):
         yield line
 
 
-def tokens(text):
-    """The tokens of a preprocessed source, one line at a time: (kind, text)
-    pairs, kind one of 'lit' (text is the literal as written), 'period', 'word'."""
-    out = []
-    append = out.append
-    for line in data_lines(text):
-        if "'" in line or '"' in line or "&" in line or len(line) >= LONG_LINE:
-            if out:
-                yield from out
-                out.clear()
-            yield from _line_tokens(line)
-            continue
-        for word in line.split():
-            end = len(word)
-            while end and word[end - 1] in _SEPARATORS:
-                end -= 1
-            if end:
-                append(("word", word[:end]))
-            if "." in word[end:]:
-                append(("period", "."))
-        if len(out) > 4096:
-            yield from out
-            out.clear()
-    yield from out
-
-
 def _line_tokens(line):
     for match in _TOKEN.finditer(line):
         kind = match.lastgroup
@@ -102,27 +76,13 @@ def _line_tokens(line):
             yield ("word", "&")
 
 
-def sentences(toks):
-    """The sentences of `toks`; SourceTooLarge for one of more than
-    MAX_SENTENCE_TOKENS tokens."""
-    sentence = []
-    for token in toks:
-        if token[0] == "period":
-            if sentence:
-                yield sentence
-            sentence = []
-        else:
-            sentence.append(token)
-            if len(sentence) > MAX_SENTENCE_TOKENS:
-                raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
-    if sentence:
-        yield sentence
-
-
 def data_sentences(text):
-    """(sentence, words) for each sentence of sentences(tokens(text)), `words`
-    its token texts with the words in upper case; tokens, sentences and words
-    made in one pass, the lines without quotes a word at a time."""
+    """(sentence, words) for each sentence of the lines that can matter to
+    the data map: `sentence` its tokens, (kind, text) pairs with kind 'lit'
+    (the literal as written) or 'word', and `words` their texts with the
+    words in upper case. Made in one pass, the lines without quotes a word at
+    a time; SourceTooLarge for a sentence of more than MAX_SENTENCE_TOKENS
+    tokens."""
     sentence = []
     words = []
     append = sentence.append
