@@ -61,10 +61,11 @@ def ask(binary, path, line, range_, deadline):
     if process is not None and process.signature != signature:
         stop(binary)   # the binary was rebuilt
         process = None
-    if process is None:
-        process = _start(binary, signature)
     request = b"".join(os.fsencode(field) + b"\0" for field in (path, str(line), str(range_)))
     try:
+        if process is None:
+            # A Ctrl-C held back while starting arrives as the mask is restored.
+            process = _start(binary, signature)
         _check_quiet(process)
         _write_all(process, request, deadline)
         answer = _read_answer(process, deadline)
@@ -101,21 +102,24 @@ def _start(binary, signature):
                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
     actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in tool._inherited_fds() if fd not in ends]
     actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in (to_write, from_read)]
+    # A Ctrl-C between the start and noting the process would leave it
+    # running with no one to end it.
     unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, tool._INTERRUPTS)
     try:
-        pid = os.posix_spawnp(binary, [binary, "--serve"], os.environ, file_actions=actions,
-                              setpgroup=0, setsigmask=(), setsigdef=tool._DEFAULT_SIGNALS)
-    except OSError:
-        for fd in ends:
-            os.close(fd)
-        raise Unusable("cannot start") from None
+        try:
+            pid = os.posix_spawnp(binary, [binary, "--serve"], os.environ, file_actions=actions,
+                                  setpgroup=0, setsigmask=(), setsigdef=tool._DEFAULT_SIGNALS)
+        except OSError:
+            for fd in ends:
+                os.close(fd)
+            raise Unusable("cannot start") from None
+        os.close(to_read)
+        os.close(from_write)
+        os.set_blocking(to_write, False)
+        process = _Process(pid, to_write, from_read, signature)
+        _running[binary] = process
     finally:
         signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
-    os.close(to_read)
-    os.close(from_write)
-    os.set_blocking(to_write, False)
-    process = _Process(pid, to_write, from_read, signature)
-    _running[binary] = process
     return process
 
 

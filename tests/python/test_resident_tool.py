@@ -12,7 +12,7 @@ import unittest
 from glimber_gdb import GlimberError, resident_tool, tool
 
 # Serves as glimber-rw does; before each answer it reads `mode`: ok, garbage,
-# die (exit without an answer), hang, chatty (an answer to no question after the answer).
+# die (exit without an answer), hang, interrupt (a Ctrl-C to its parent), chatty (an answer to no question after the answer).
 FAKE = r'''#!%(python)s
 import os, sys, time
 here = os.path.dirname(os.path.abspath(__file__))
@@ -26,6 +26,11 @@ if sys.argv[1:2] != ["--serve"]:
     sys.stdout.buffer.write(reply(*sys.argv[1:4]))
     sys.exit(0)
 note("serve")
+with open(os.path.join(here, "mode")) as m:
+    if m.read().strip() == "interrupt":
+        # What a Ctrl-C at the terminal does to GDB while it waits.
+        os.kill(os.getppid(), 2)
+        time.sleep(60)
 data = b""
 out = sys.stdout.buffer
 while True:
@@ -130,6 +135,14 @@ class ResidentTest(unittest.TestCase):
         for line in range(1, 6):
             self.assertEqual(self.names(line), ["PROG-L%d-R3" % line])
         self.assertEqual(self.log().count("serve"), resident_tool.MAX_FAILURES)
+
+    def test_an_interrupt_while_it_starts_or_answers_ends_it(self):
+        self.mode("interrupt")
+        with self.assertRaisesRegex(GlimberError, r"^glimber: interrupted while waiting for "):
+            self.names(1)
+        self.assertEqual(resident_tool._running, {})
+        self.mode("ok")
+        self.assertEqual(self.names(2), ["PROG-L2-R3"])
 
     def test_stop_leaves_no_process(self):
         self.names(1)
