@@ -9,7 +9,7 @@ from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.report import item_line
 from glimber_gdb.stops import write_lines
 
-SET_USAGE = "glimber-set: usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] = VALUE"
+SET_USAGE = "glimber-set: usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])] = VALUE"
 
 
 def split_assignment(argument):
@@ -23,7 +23,11 @@ def split_assignment(argument):
 
 class GlimberSetCommand(gdb.Command):
     """Store a value in a COBOL data item, as a MOVE of that literal would.
-Usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] = VALUE
+Usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])] = VALUE
+The item is named as glimber-print names it: a subscript is an integer, a
+data name or an index name, with + or - an integer after a name, read when
+the command runs (glimber-set WS-AMT(WS-I + 1) = 5); START:LENGTH stores into
+those bytes of the item as into an alphanumeric item.
 VALUE is one of:
   a number (-12.5, +3, 0): into a numeric item of any USAGE, aligned on the
     decimal point and cut on both sides as MOVE cuts (no rounding); an unsigned
@@ -47,7 +51,7 @@ nothing is written. The item's new line is printed."""
     @guarded
     def invoke(self, argument, from_tty):
         reference, value_text = split_assignment(argument)
-        located = item_storage.locate(reference, self._name)
+        located = item_storage.locate(reference, self._name, SET_USAGE)
         # The program's -fsign and DECIMAL-POINT change what its MOVE stores.
         options = item_values.display_options(located.reader)
         literal = encode.parse_literal(value_text, options)
@@ -55,15 +59,15 @@ nothing is written. The item's new line is printed."""
         if item.condition is not None:
             if literal.kind != "condition":
                 raise GlimberError("glimber-set: %s is a condition name; it takes true or false, not %s"
-                                   % (located.label, value_text))
+                                   % (located.text, value_text))
             data = encode.condition_bytes(item.condition, item.condition_false, literal.value,
-                                          item.attr, located.size, located.label, options)
+                                          item.attr, located.size, located.text, options)
         else:
             data = encode.encode(literal, item.attr, located.size, options)
         try:
             gdb.selected_inferior().write_memory(located.address, data)
         except (gdb.MemoryError, gdb.error) as error:
-            raise GlimberError("glimber-set: cannot write %s: %s" % (located.label, error)) from None
+            raise GlimberError("glimber-set: cannot write %s: %s" % (located.text, error)) from None
         watch.forget_writes()
         write_lines([item_line(located.label, item_storage.shown(located))])
 
@@ -71,4 +75,4 @@ nothing is written. The item's new line is printed."""
     def complete(self, text, word):
         if "=" in text:
             return []
-        return data_name_completions(word)
+        return data_name_completions(text, word)

@@ -8,7 +8,7 @@ import time
 
 import gdb
 
-from glimber_gdb import GlimberError, decode, frames, item_names, item_values, printable
+from glimber_gdb import GlimberError, decode, frames, printable, reference_values, references
 from glimber_gdb.field_attr import (COB_TYPE_NUMERIC_DOUBLE, COB_TYPE_NUMERIC_FLOAT, is_numeric_attr)
 from glimber_gdb.field_printer import TEXT_LOW_BOUND
 from glimber_gdb.guard import internal_error
@@ -16,7 +16,7 @@ from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.item_values import Unavailable
 
 NAME = "$cob"
-USAGE = '%s: usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)]")' % NAME
+USAGE = '%s: usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]")' % NAME
 
 # A double holds every decimal of this many significant digits such that it
 # prints back the same and compares with a literal of as many digits as the
@@ -28,10 +28,8 @@ _FLOAT_LAYOUT = {COB_TYPE_NUMERIC_FLOAT: "=f", COB_TYPE_NUMERIC_DOUBLE: "=d"}
 
 
 def _message(error):
-    """The messages of the shared look-up name glimber-print; here they name $cob."""
+    """The messages of the shared look-up name glimber; here they name $cob."""
     text = str(error)
-    if text == item_names.PRINT_USAGE:
-        return USAGE
     for prefix in ("glimber-print:", "glimber:"):
         if text.startswith(prefix):
             return NAME + ":" + text[len(prefix):]
@@ -63,10 +61,12 @@ def text_value(data):
 
 
 class _Items:
-    """The items references named, by (function, source, reference), kept for
-    a moment: a condition evaluated at every round of a loop would otherwise
-    ask at each whether the generated files changed. Forgotten when the
-    program's files are loaded again (a new run of a rebuilt program)."""
+    """The program map and parsed reference of each (function, source,
+    reference), kept for a moment: a condition evaluated at every round of a
+    loop would otherwise ask at each whether the generated files changed.
+    What the reference points at is worked out at each call, its data-name
+    subscripts read then. Forgotten when the program's files are loaded
+    again (a new run of a rebuilt program)."""
 
     KEEP_SECONDS = 1.0
 
@@ -76,13 +76,13 @@ class _Items:
     def forget(self, event=None):
         self.found = {}
 
-    def item(self, frame, sal, path, reference):
-        key = (frame.name(), path, reference)
+    def reference(self, frame, sal, path, text):
+        key = (frame.name(), path, text)
         now = time.monotonic()
         kept = self.found.get(key)
         if kept is not None and now - kept[0] < self.KEEP_SECONDS:
-            return kept[1], kept[2], kept[3]
-        name, qualifiers, subscripts = item_names.parse_reference(reference)
+            return kept[1], kept[2]
+        reference = references.parse(text, USAGE)
         try:
             program_map = frames.program_map(frame, path)
         except GlimberError:
@@ -90,34 +90,27 @@ class _Items:
                 raise
             raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
                                % (NAME, frame.name() or path)) from None
-        item = program_map.find_one(name, qualifiers, command=NAME)
-        item_names.check_subscripts(item, subscripts)
         if len(self.found) > 1000:
             self.found = {}
-        self.found[key] = (now, program_map, item, subscripts)
-        return program_map, item, subscripts
+        self.found[key] = (now, program_map, reference)
+        return program_map, reference
 
 
 _items = _Items()
 
 
-def item_value(reference):
+def item_value(text):
     frame, sal = frames.selected()
     path, _ = frames.source_line(sal)
-    program_map, item, subscripts = _items.item(frame, sal, path, reference)
+    program_map, reference = _items.reference(frame, sal, path, text)
     reader = Reader(frame, program_map)
     options = program_map.options
-    item = item_values.with_current_counts(reader, item)
-    if len(subscripts) < len(item.dimensions):
-        raise GlimberError("%s: %s is a table: give %d subscript%s (glimber-print shows it whole)"
-                           % (NAME, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
-    if item.size is None:
-        raise GlimberError("%s: %s is %s" % (NAME, item.name, item_values.UNREADABLE))
-    offsets, _ = item_names.occurrences(item, subscripts)
+    found = reference_values.one_occurrence(reader, program_map, reference, NAME)
+    item = found.item
     try:
-        data = reader.read(reader.base(item.storage) + offsets[0], item.size)
+        data = reader.read(found.address, found.size)
     except Unavailable as unavailable:
-        raise GlimberError("%s: %s is %s" % (NAME, item.name, unavailable.args[0])) from None
+        raise GlimberError("%s: %s is %s" % (NAME, found.text, unavailable.args[0])) from None
     if item.condition is not None:
         return gdb.Value(1 if decode.condition_holds(data, item.attr, item.condition, options) else 0)
     if is_numeric_attr(item.attr):
@@ -130,14 +123,16 @@ def item_value(reference):
 
 
 class CobFunction(gdb.Function):
-    """$cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)]"): the value of a COBOL data
-item of the selected frame's program, for any GDB expression.
+    """$cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]"): the value
+of a COBOL data item of the selected frame's program, for any GDB expression.
+The item is named as glimber-print names it; a data-name subscript is read at
+each evaluation ($cob("WS-AMT(WS-I)") in a condition follows WS-I).
 A numeric item gives a number: an item without decimals a long long (unsigned
 long long above its range), one with decimals a double (an error when the
 value has more than 15 significant digits, which a double does not hold
 exactly), COMP-1/COMP-2 a double; a condition name (level 88) gives 1 or 0;
-any other item its bytes as a char array. A table item takes all its
-subscripts. Example: condition 2 $cob("WS-COUNT") > 10"""
+any other item, and START:LENGTH of any, its bytes as a char array. A
+table item takes all its subscripts. Example: condition 2 $cob("WS-COUNT") > 10"""
 
     def __init__(self):
         super().__init__("cob")

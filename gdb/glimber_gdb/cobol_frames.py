@@ -17,7 +17,8 @@ import itertools
 import gdb
 
 from glimber_gdb import (GlimberError, frame_report, frames, item_names, item_values, perform_stack,
-                         procedure_outline, settings, source_path, stop_memory, value_summary)
+                         procedure_outline, reference_values, references, settings, source_path, stop_memory,
+                         value_summary)
 from glimber_gdb.data_tree import DataTree
 from glimber_gdb.item_values import Unavailable
 from glimber_gdb.stop_memory import StopReader
@@ -432,10 +433,14 @@ def _decorate(decorator):
     return CobolFrame(decorator, place) if place else decorator
 
 
+COB_ITEM_USAGE = '$cob_item: usage: $cob_item("NAME [OF RECORD]... [(SUBSCRIPT[, ...])]")'
+
+
 class CobItemFunction(gdb.Function):
     """The COBOL data item NAME of the selected frame's program, as a tree.
 Usage: $cob_item("NAME [OF RECORD]... [(SUBSCRIPT[, ...])]")
-Shows as the item's text, with its items (a group) or occurrences (a table)
+The item is named as glimber-print names it (data-name subscripts read when
+it is evaluated), without reference modification. Shows as the item's text, with its items (a group) or occurrences (a table)
 as children: what a watch window or -var-create expands."""
 
     def __init__(self):
@@ -451,13 +456,17 @@ as children: what a watch window or -var-create expands."""
         except gdb.error:
             raise gdb.GdbError("$cob_item: no frame selected; the program is not running") from None
         try:
-            name, qualifiers, subscripts = item_names.parse_reference(text)
+            reference = references.parse(text, COB_ITEM_USAGE)
+            if reference.refmod is not None:
+                raise GlimberError("$cob_item: %s: a reference modification is not supported here;"
+                                   " $cob or glimber-print shows those bytes" % references.written(reference))
             place = cobol_place(frame)
             data = _frame_data(frame, place[0]) if place else None
             if data is None:
                 raise GlimberError("$cob_item: the selected frame is not in a COBOL program whose data is known")
-            item = data.program_map.find_one(name, qualifiers, command="$cob_item")
-            item_names.check_subscripts(item, subscripts)
+            item = data.program_map.find_one(reference.name, reference.qualifiers, command="$cob_item")
+            # Data-name subscripts read now, as glimber-print reads them.
+            _, subscripts, _, _ = reference_values.resolved(data.reader, data.program_map, reference, "$cob_item")
         except GlimberError as error:
             raise gdb.GdbError(str(error).replace("glimber-print:", "$cob_item:")) from None
         index = next(i for i, candidate in enumerate(data.program_map.items) if candidate is item)

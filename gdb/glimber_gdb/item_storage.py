@@ -1,20 +1,23 @@
 # SPDX-License-Identifier: MIT
-"""The one occurrence of a data item a command names (NAME [OF Q]... [(SUBS)]),
-in the selected frame's program, and the inferior bytes it occupies."""
+"""The one occurrence of a data item a command names (any reference
+glimber-print takes: NAME [OF Q]... [(SUBSCRIPTS)] [(START:[LENGTH])]), in
+the selected frame's program, and the inferior bytes it occupies now."""
 
 import collections
 import os
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, item_names, item_values
+from glimber_gdb import GlimberError, frames, item_values, reference_values, references
 from glimber_gdb.inferior_reader import Reader
 
-Located = collections.namedtuple("Located", "frame reader item label address size")
+# label: what a line names it, as glimber-print does (WS-T(WS-I) = WS-T(3));
+# text: the occurrence alone (WS-T(3)).
+Located = collections.namedtuple("Located", "frame reader item label text address size")
 
 
 def _as(command, error):
-    """`error`'s message said by `command` rather than by glimber-print."""
+    """`error`'s message said by `command` rather than by glimber."""
     text = str(error)
     for prefix in ("glimber-print:", "glimber:"):
         if text.startswith(prefix):
@@ -22,13 +25,12 @@ def _as(command, error):
     return GlimberError(text)
 
 
-def locate(reference, command):
-    """The Located item `reference` names; GlimberError (said by `command`)
-    when it names none, several, or a table rather than one occurrence."""
-    try:
-        name, qualifiers, subscripts = item_names.parse_reference(reference)
-    except GlimberError as error:
-        raise _as(command, error) from None
+def locate(argument, command, usage):
+    """The Located occurrence the reference `argument` names, read as
+    glimber-print reads it (its data-name subscripts as they are now);
+    GlimberError (said by `command`, `usage` for no reference) when it names
+    none, several, a table rather than one occurrence, or storage out of reach."""
+    reference = references.parse(argument, usage)
     frame, sal = frames.selected()
     try:
         path, _ = frames.source_line(sal)
@@ -41,25 +43,9 @@ def locate(reference, command):
             raise _as(command, error) from None
         raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
                            % (command, frame.name() or os.path.basename(path))) from None
-    try:
-        item = program_map.find_one(name, qualifiers, command)
-        item_names.check_subscripts(item, subscripts)
-    except GlimberError as error:
-        raise _as(command, error) from None
-    if len(subscripts) < len(item.dimensions):
-        raise GlimberError("%s: %s is a table; name one occurrence, as in %s"
-                           % (command, item.name, item_names.label(item, qualifiers, (1,) * len(item.dimensions))))
     reader = Reader(frame, program_map)
-    current = item_values.with_current_counts(reader, item)
-    label = item_names.label(current, qualifiers, subscripts)
-    if current.size is None:
-        raise GlimberError("%s: %s is %s" % (command, label, item_values.UNREADABLE.strip("<>")))
-    try:
-        base = reader.base(current.storage)
-    except item_values.Unavailable as unavailable:
-        raise GlimberError("%s: %s is %s" % (command, label, unavailable.args[0].strip("<>"))) from None
-    offsets, _ = item_names.occurrences(current, subscripts)
-    return Located(frame, reader, current, label, base + offsets[0], current.size)
+    found = reference_values.one_occurrence(reader, program_map, reference, command)
+    return Located(frame, reader, found.item, found.label, found.text, found.address, found.size)
 
 
 def shown(located):

@@ -7,7 +7,13 @@ WS-AMT(WS-I) = WS-AMT(30000) = +000000012.00, or WRITTEN = VALUE when the
 reference has literal subscripts only. A subscript or position outside the
 item at this moment shows as <... out of range ...>, and nothing past the item
 is read.
+
+A command that needs one value (glimber-set, glimber-watch, $cob) takes the
+same references through one_occurrence: where glimber-print would show
+<... out of range ...>, it fails with that line as its error.
 """
+
+from collections import namedtuple
 
 from glimber_gdb import GlimberError, decode, item_names, item_values, references
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
@@ -42,7 +48,7 @@ def resolve(reader, program_map, reference, command="glimber-print"):
     item = program_map.find_one(reference.name, reference.qualifiers, command)
     current = item_values.with_current_counts(reader, item)
     if len(reference.subscripts) > len(item.dimensions):
-        item_names.check_subscripts(item, reference.subscripts)   # says how many it takes
+        item_names.check_subscripts(item, reference.subscripts, command)   # says how many it takes
     subscripts = tuple(_term_value(reader, program_map, t, command) for t in reference.subscripts)
     refmod = None
     if reference.refmod is not None:
@@ -71,23 +77,77 @@ def resolve(reader, program_map, reference, command="glimber-print"):
 def value_line_parts(reader, program_map, reference, command="glimber-print"):
     """(label, value) for the line of a reference: the label is WRITTEN, or
     WRITTEN = RESOLVED when its names choose what it points at."""
-    written = references.written(reference)
-    plain = references.is_plain(reference)
     try:
         item, subscripts, refmod, text = resolve(reader, program_map, reference, command)
     except OutOfRange as out:
-        shown = out.args[0]
-        if shown.startswith(written + " = "):
-            return written, shown[len(written) + 3:]
-        return written, shown
-    label = text if plain or text == written else "%s = %s" % (written, text)
+        return _out_of_range_parts(reference, out)
+    label = _label(reference, text)
     if refmod is None:
         return label, item_values.shown_value(reader, item, subscripts)
     return label, _refmod_value(reader, item, subscripts, refmod)
 
 
-def _refmod_value(reader, item, subscripts, refmod):
+def _label(reference, text):
+    written = references.written(reference)
+    return text if references.is_plain(reference) or text == written else "%s = %s" % (written, text)
+
+
+def _out_of_range_parts(reference, out):
+    written, shown = references.written(reference), out.args[0]
+    if shown.startswith(written + " = "):
+        return written, shown[len(written) + 3:]
+    return written, shown
+
+
+def _refmod_part(item, refmod):
+    """The bytes a reference modification picks, as the alphanumeric item COBOL takes them for."""
     start, length = refmod
-    part = item._replace(offset=item.offset + start - 1, size=length, attr=ALPHANUMERIC_ATTR,
+    return item._replace(offset=item.offset + start - 1, size=length, attr=ALPHANUMERIC_ATTR,
                          dimensions=item.dimensions, condition=None)
-    return item_values.shown_value(reader, part, subscripts)
+
+
+def _refmod_value(reader, item, subscripts, refmod):
+    return item_values.shown_value(reader, _refmod_part(item, refmod), subscripts)
+
+
+# item: the occurrence's item (its counts now; a reference modification's
+# bytes as an alphanumeric item); text: the resolved reference (WS-T(3));
+# label: what glimber-print's line names it (WS-T(WS-I) = WS-T(3)); address
+# and size: its bytes now.
+Occurrence = namedtuple("Occurrence", "item subscripts text label address size")
+
+
+def resolved(reader, program_map, reference, command):
+    """resolve(), a reference pointing outside its item now being the error
+    of `command` that reads as glimber-print's line for it. Literal
+    subscripts are checked as glimber-print checks them."""
+    if references.is_plain(reference):
+        item = program_map.find_one(reference.name, reference.qualifiers, command)
+        item_names.check_subscripts(item, tuple(t.value for t in reference.subscripts), command)
+    try:
+        return resolve(reader, program_map, reference, command)
+    except OutOfRange as out:
+        raise GlimberError("%s: %s = %s" % ((command,) + _out_of_range_parts(reference, out))) from None
+
+
+def one_occurrence(reader, program_map, reference, command):
+    """The Occurrence `reference` names now: one occurrence of an item, or
+    bytes of one; GlimberError (said by `command`) when it names none, a
+    table, or storage that cannot be had. Data names in it are read now, once."""
+    item, subscripts, refmod, text = resolved(reader, program_map, reference, command)
+    if len(subscripts) < len(item.dimensions):
+        raise GlimberError("%s: %s is a table; name one occurrence, as in %s" % (
+            command, item.name, item_names.label(item, reference.qualifiers, (1,) * len(item.dimensions))))
+    if refmod is not None:
+        if item.condition is not None:
+            raise GlimberError("%s: %s is a condition name; it takes no reference modification"
+                               % (command, item.name))
+        item = _refmod_part(item, refmod)
+    if item.size is None:
+        raise GlimberError("%s: %s is %s" % (command, text, item_values.UNREADABLE))
+    try:
+        base = reader.base(item.storage)
+    except item_values.Unavailable as unavailable:
+        raise GlimberError("%s: %s is %s" % (command, text, unavailable.args[0])) from None
+    offsets, _ = item_names.occurrences(item, subscripts)
+    return Occurrence(item, subscripts, text, _label(reference, text), base + offsets[0], item.size)

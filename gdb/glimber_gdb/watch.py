@@ -35,7 +35,8 @@ from glimber_gdb.commands import data_name_completions
 from glimber_gdb.guard import guarded, quiet
 from glimber_gdb.report import item_line
 
-WATCH_USAGE = "glimber-watch: usage: glimber-watch [-statements] NAME [OF RECORD]... [(SUBSCRIPT[, ...])]"
+WATCH_USAGE = ("glimber-watch: usage: glimber-watch [-statements] NAME [OF RECORD]... [(SUBSCRIPT[, ...])]"
+               " [(START:[LENGTH])]")
 
 # x86-64 has four debug registers of up to 8 aligned bytes; one is left for
 # whatever else the session watches.
@@ -321,7 +322,7 @@ class Watch:
         if new == old:
             return False
         gdb.write("glimber-watch %d: %s\n" % (self.visible.number, item_line(
-            self.located.label, self.text(new), self.text(old))))
+            self.located.text, self.text(new), self.text(old))))
         self.reported = True
         return True
 
@@ -331,7 +332,7 @@ class Watch:
         self.gone = True
         number = self.visible.number if self.visible is not None and self.visible.is_valid() else "?"
         gdb.write("glimber-watch %s deleted: %s is LOCAL-STORAGE and %s\n"
-                  % (number, self.located.label, why))
+                  % (number, self.located.text, why))
         # No breakpoint may be deleted in a stop callback, nor while the
         # program runs: the next stop deletes them.
 
@@ -419,7 +420,11 @@ def _on_stop(event):
 
 class GlimberWatchCommand(gdb.Command):
     """Stop when a COBOL data item changes, at the statement after the one that changed it.
-Usage: glimber-watch [-statements] NAME [OF RECORD]... [(SUBSCRIPT[, ...])]
+Usage: glimber-watch [-statements] NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])]
+The item is named as glimber-print names it. A subscript that is a data or
+index name is read once, when the watch is set, as GDB's "watch a[i]" does:
+glimber-watch WS-AMT(WS-I) with WS-I = 3 watches WS-AMT(3) from then on,
+whatever WS-I later holds. START:LENGTH watches those bytes of the item.
 The stop prints "glimber-watch N: NAME = NEW  (was OLD)" and where it stopped.
 An item the debug registers cover (up to 24 bytes, fewer when unaligned) gets
 a hardware watchpoint: the program runs at full speed until the item is
@@ -449,9 +454,9 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
         reference = argument.split(None, 1)[1] if statements_only and len(words) > 1 else argument
         if not reference.strip() or (statements_only and len(words) == 1):
             raise GlimberError(WATCH_USAGE)
-        located = item_storage.locate(reference, self._name)
+        located = item_storage.locate(reference, self._name, WATCH_USAGE)
         if located.item.condition is not None:
-            raise GlimberError("glimber-watch: %s is a condition name; watch its item" % located.label)
+            raise GlimberError("glimber-watch: %s is a condition name; watch its item" % located.text)
         watch = Watch(located, statements_only)
         _watches.append(watch)
         if watch.mode == "hardware":
@@ -467,7 +472,7 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
 
     @quiet
     def complete(self, text, word):
-        return data_name_completions(word)
+        return data_name_completions(text, word)
 
 
 def register():
