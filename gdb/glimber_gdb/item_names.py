@@ -1,14 +1,13 @@
 # SPDX-License-Identifier: MIT
-"""How a data item is written: the reference a user types (NAME OF RECORD,
-subscripts), the label a line gives it, and which occurrences of a table a
-line shows.
+"""How a data item is written: glimber-print's usage, the subscript checks of
+a reference (the reference itself is read by references), the label a line
+gives it, and which occurrences of a table a line shows.
 
 Nested tables are shown flat, the last subscript varying fastest:
 WS-CELL(1..2, 1..3) = a, b, c, d, e, f.
 """
 
 import itertools
-import re
 
 from glimber_gdb import GlimberError
 
@@ -16,42 +15,6 @@ from glimber_gdb import GlimberError
 MAX_OCCURRENCES = 10
 
 PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... | NAME(SUBSCRIPT[, ...])"
-
-_TOKEN = re.compile(r"[(),]|[^\s(),]+")
-_SUBSCRIPT = re.compile(r"[0-9]+")
-
-
-def parse_reference(argument):
-    """NAME [(SUBSCRIPTS)] [OF|IN NAME]... [(SUBSCRIPTS)] as
-    (NAME, qualifiers, subscripts), names in upper case."""
-    tokens = _TOKEN.findall(argument)
-    names, subscripts, at = [], None, 0
-    while at < len(tokens):
-        token = tokens[at]
-        if token == "(":
-            if subscripts is not None or not names or len(names) % 2 == 0:
-                raise GlimberError(PRINT_USAGE)
-            subscripts, at = [], at + 1
-            while at < len(tokens) and tokens[at] != ")":
-                if tokens[at] != ",":
-                    # int() would also take "1_000" and digits of other scripts.
-                    if not _SUBSCRIPT.fullmatch(tokens[at]):
-                        raise GlimberError("glimber-print: a subscript must be a positive integer, not %r"
-                                           % tokens[at])
-                    subscripts.append(int(tokens[at]))
-                at += 1
-            if at == len(tokens) or not subscripts:
-                raise GlimberError(PRINT_USAGE)
-        elif token in (")", ","):
-            raise GlimberError(PRINT_USAGE)
-        elif len(names) % 2 == 1 and token.upper() not in ("OF", "IN"):
-            raise GlimberError(PRINT_USAGE)
-        else:
-            names.append(token.upper())
-        at += 1
-    if not names or len(names) % 2 == 0:
-        raise GlimberError(PRINT_USAGE)
-    return names[0], tuple(names[2::2]), tuple(subscripts or ())
 
 
 def check_subscripts(item, subscripts, command="glimber-print"):

@@ -53,8 +53,8 @@ def resolve(reader, program_map, reference, command="glimber-print"):
     refmod = None
     if reference.refmod is not None:
         if len(subscripts) != len(item.dimensions):
-            raise GlimberError("%s: %s takes %d subscripts before a reference modification"
-                               % (command, item.name, len(item.dimensions)))
+            raise GlimberError("%s: %s takes %d subscript%s before a reference modification"
+                               % (command, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
         start, length = reference.refmod
         start = _term_value(reader, program_map, start, command)
         length = item.size - start + 1 if length is None else _term_value(reader, program_map, length, command)

@@ -23,6 +23,7 @@ _TOKEN = re.compile(r"[(),:]|[+-](?=[0-9])[0-9]+|[^\s(),:]+")
 _INTEGER = re.compile(r"[+]?[0-9]+")
 # A COBOL word: letters, digits and hyphens, not starting or ending with a hyphen.
 _WORD = re.compile(r"[A-Za-z0-9](?:[A-Za-z0-9_-]*[A-Za-z0-9_])?")
+_LETTER = re.compile(r"[A-Za-z]")
 _QUALIFIER = ("OF", "IN")
 
 
@@ -76,7 +77,8 @@ class _Tokens:
 
 def _name(tokens):
     token = tokens.take()
-    if not _WORD.fullmatch(token) or token.isdigit() or token.upper() in _QUALIFIER:
+    # A COBOL word holds a letter: 1_0 is a malformed number, not a name.
+    if not _WORD.fullmatch(token) or not _LETTER.search(token) or token.upper() in _QUALIFIER:
         raise NotAReference("%r is no data name" % token)
     return token.upper()
 

@@ -1,61 +1,16 @@
 # SPDX-License-Identifier: MIT
-"""Tests of how items are written: glimber-print's argument, subscript checks,
-labels and table occurrences."""
+"""Tests of how items are written: subscript checks, labels and table
+occurrences (the references users type are tested in test_references)."""
 
 import unittest
 
 from glimber_gdb import GlimberError, item_names
 from glimber_gdb.program_map import DataItem, StorageRef
 
-USAGE = item_names.PRINT_USAGE
-
 
 def item(name, qualifiers=(), dimensions=(), offset=0, size=1):
     return DataItem(name, tuple(qualifiers), 5, "working", StorageRef("b_8", False),
                     offset, size, None, tuple(dimensions), None)
-
-
-class ParseReferenceTest(unittest.TestCase):
-    def test_references(self):
-        cases = [
-            ("ws-count", ("WS-COUNT", (), ())),
-            ("  WS-ELT(2)  ", ("WS-ELT", (), (2,))),
-            ("CELL (2, 3)", ("CELL", (), (2, 3))),
-            ("CELL(2 3)", ("CELL", (), (2, 3))),
-            ("AMOUNT OF PART IN Rec-A", ("AMOUNT", ("PART", "REC-A"), ())),
-            ("CELL OF GRID (1,2)", ("CELL", ("GRID",), (1, 2))),
-            ("CELL(1,2) OF GRID", ("CELL", ("GRID",), (1, 2))),
-            ("X(007)", ("X", (), (7,))),
-        ]
-        for argument, expected in cases:
-            with self.subTest(argument=argument):
-                self.assertEqual(item_names.parse_reference(argument), expected)
-
-    def test_errors(self):
-        cases = [
-            ("", USAGE),
-            ("   ", USAGE),
-            ("A B", USAGE),
-            ("A OF", USAGE),
-            ("A OF B C", USAGE),
-            ("(1)", USAGE),
-            ("A()", USAGE),
-            ("A(1", USAGE),
-            ("A)", USAGE),
-            ("A,", USAGE),
-            ("A(1)(2)", USAGE),
-            ("A(1) OF B(2)", USAGE),
-            ("A OF (1)", USAGE),
-            ("A(-1)", "glimber-print: a subscript must be a positive integer, not '-1'"),
-            ("A(X)", "glimber-print: a subscript must be a positive integer, not 'X'"),
-            ("A(1_0)", "glimber-print: a subscript must be a positive integer, not '1_0'"),
-            ("A(\u0661)", "glimber-print: a subscript must be a positive integer, not '\u0661'"),
-        ]
-        for argument, message in cases:
-            with self.subTest(argument=argument):
-                with self.assertRaises(GlimberError) as raised:
-                    item_names.parse_reference(argument)
-                self.assertEqual(str(raised.exception), message)
 
 
 class SubscriptTest(unittest.TestCase):

@@ -35,13 +35,28 @@ class ParseTest(unittest.TestCase):
             with self.subTest(text=text):
                 self.assertEqual(references.written(parse(text)), written)
 
+    def test_parts(self):
+        cases = [
+            ("ws-count", ("WS-COUNT", (), (), None)),
+            ("  WS-ELT(2)  ", ("WS-ELT", (), (T(2, (), 0),), None)),
+            ("CELL (2, 3)", ("CELL", (), (T(2, (), 0), T(3, (), 0)), None)),
+            ("AMOUNT OF PART IN Rec-A", ("AMOUNT", ("PART", "REC-A"), (), None)),
+            ("CELL(1,2) OF GRID", ("CELL", ("GRID",), (T(1, (), 0), T(2, (), 0)), None)),
+            ("WS-T(I OF R + 1)", ("WS-T", (), (T("I", ("R",), 1),), None)),
+            ("WS-NAME(2:)", ("WS-NAME", (), (), (T(2, (), 0), None))),
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(tuple(parse(text)), expected)
+
     def test_plain(self):
         self.assertTrue(references.is_plain(parse("CELL(2, 3)")))
         self.assertFalse(references.is_plain(parse("CELL(I, 3)")))
         self.assertFalse(references.is_plain(parse("NAME(1:2)")))
 
     def test_not_references(self):
-        for text in ["", '""', "A(", "A()", "A(1:2:3)", "A(1)(2)", "(1)", "A OF", "A B", "A(-1)", "A(1) X"]:
+        for text in ["", "   ", '""', "A(", "A()", "A(1:2:3)", "A(1)(2)", "(1)", "A OF", "A B", "A(-1)", "A(1) X",
+                     "A OF B C", "A(1", "A)", "A,", "A(1) OF B(2)", "A OF (1)", "A(1_0)", "A(\u0661)"]:
             with self.subTest(text=text):
                 with self.assertRaises(GlimberError):
                     parse(text)
@@ -63,8 +78,9 @@ class ParseTest(unittest.TestCase):
 ZONED = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, 5, 0, 0, None)
 
 
-def item(name, offset, size, attr, dimensions=()):
-    return DataItem(name, (), 5, "working", StorageRef("b_8", False), offset, size, attr, tuple(dimensions), None)
+def item(name, offset, size, attr, dimensions=(), condition=None, level=5):
+    return DataItem(name, (), level, "working", StorageRef("b_8", False), offset, size, attr, tuple(dimensions),
+                    condition)
 
 
 class Memory:
@@ -80,7 +96,7 @@ class Memory:
         return self.data[address:address + size]
 
 
-class ResolveTest(unittest.TestCase):
+class TableFixture(unittest.TestCase):
     def setUp(self):
         # WS-T: 4 occurrences of 3 bytes, then WS-I (zoned 5), an index, a text.
         self.memory = Memory(b"AAABBBCCCDDD" + b"00003" + (2).to_bytes(4, "little", signed=True) + b"hello")
@@ -89,11 +105,14 @@ class ResolveTest(unittest.TestCase):
             item("WS-I", 12, 5, ZONED),
             item("T-IDX", 17, 4, INDEX_NAME_ATTR),
             item("WS-TEXT", 21, 5, ALPHANUMERIC_ATTR),
+            item("T-HELLO", 21, 5, ALPHANUMERIC_ATTR, condition=((b"hello", None),), level=88),
         ])
 
     def line(self, text):
         return reference_values.value_line_parts(self.memory, self.map, parse(text))
 
+
+class ResolveTest(TableFixture):
     def test_lines(self):
         cases = [
             ("WS-T(WS-I)", ("WS-T(WS-I) = WS-T(3)", '"CCC"')),
@@ -125,6 +144,64 @@ class ResolveTest(unittest.TestCase):
         with self.assertRaisesRegex(GlimberError, "WS-T is a table"):
             self.line("WS-TEXT(WS-T:1)")
 
+
+
+class OneOccurrenceTest(TableFixture):
+    """What glimber-set, glimber-watch and $cob take: the same references, one
+    occurrence (or bytes of one) each, or the error glimber-print's line tells."""
+
+    def occurrence(self, text, command="cmd"):
+        return reference_values.one_occurrence(self.memory, self.map, parse(text), command)
+
+    def test_occurrences(self):
+        cases = [
+            # text, (address, size, resolved, label, attribute of what is read)
+            ("WS-T(WS-I)", (6, 3, "WS-T(3)", "WS-T(WS-I) = WS-T(3)")),
+            ("WS-T(T-IDX + 1)", (6, 3, "WS-T(3)", "WS-T(T-IDX + 1) = WS-T(3)")),
+            ("WS-T(2)", (3, 3, "WS-T(2)", "WS-T(2)")),
+            ("WS-I", (12, 5, "WS-I", "WS-I")),
+            ("WS-TEXT(2:3)", (22, 3, "WS-TEXT(2:3)", "WS-TEXT(2:3)")),
+            ("WS-TEXT(WS-I:)", (23, 3, "WS-TEXT(3:3)", "WS-TEXT(WS-I:) = WS-TEXT(3:3)")),
+            ("WS-T(WS-I)(2:1)", (7, 1, "WS-T(3)(2:1)", "WS-T(WS-I)(2:1) = WS-T(3)(2:1)")),
+            ("WS-I(4:2)", (15, 2, "WS-I(4:2)", "WS-I(4:2)")),
+        ]
+        for text, (address, size, resolved, label) in cases:
+            with self.subTest(text=text):
+                found = self.occurrence(text)
+                self.assertEqual((found.address, found.size, found.text, found.label),
+                                 (address, size, resolved, label))
+                self.assertEqual(self.memory.data[address:address + size],
+                                 self.memory.data[found.address:found.address + found.size])
+        # Reference-modified bytes are alphanumeric, whatever the item is.
+        self.assertEqual(self.occurrence("WS-I(4:2)").item.attr, ALPHANUMERIC_ATTR)
+        self.assertEqual(self.occurrence("WS-I").item.attr, ZONED)
+
+    def test_subscripts_read_once(self):
+        self.memory.reads.clear()
+        self.occurrence("WS-T(WS-I)")
+        self.assertEqual(self.memory.reads, [(12, 5)])
+
+    def test_errors(self):
+        cases = [
+            ("WS-T", "cmd: WS-T is a table; name one occurrence, as in WS-T(1)"),
+            ("WS-T(5)", "cmd: subscript 5 of WS-T is out of range 1..4"),
+            ("WS-T(1, 1)", "cmd: WS-T takes 1 subscript, not 2"),
+            ("WS-TEXT(WS-I)", "cmd: WS-TEXT takes no subscript, not 1"),
+            ("WS-T(1:2)", "cmd: WS-T takes 1 subscript before a reference modification"),
+            ("NOPE", "cmd: no data item NOPE in program P"),
+            ("WS-T(NOPE)", "cmd: no data item NOPE in program P"),
+            ("WS-T(WS-T)", "cmd: WS-T is a table; a subscript needs one occurrence"),
+            ("T-HELLO(1:2)", "cmd: T-HELLO is a condition name; it takes no reference modification"),
+        ]
+        # Where glimber-print shows the line, the error is that line.
+        shown_as_line = ["WS-T(WS-I + 2)", "WS-TEXT(WS-I:4)", "WS-TEXT(6:1)", "WS-T(WS-TEXT)"]
+        cases += [(text, "cmd: %s = %s" % self.line(text)) for text in shown_as_line]
+        self.assertEqual(cases[-4][1], "cmd: WS-T(WS-I + 2) = WS-T(5) = <subscript 1 out of range 1..4>")
+        for text, message in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(GlimberError) as raised:
+                    self.occurrence(text)
+                self.assertEqual(str(raised.exception), message)
 
 if __name__ == "__main__":
     unittest.main()
