@@ -440,8 +440,9 @@ class CobItemFunction(gdb.Function):
     """The COBOL data item NAME of the selected frame's program, as a tree.
 Usage: $cob_item("NAME [OF RECORD]... [(SUBSCRIPT[, ...])]")
 The item is named as glimber-print names it (data-name subscripts read when
-it is evaluated), without reference modification. Shows as the item's text, with its items (a group) or occurrences (a table)
-as children: what a watch window or -var-create expands."""
+it is evaluated), without reference modification. Shows as the item's text,
+with its items (a group) or occurrences (a table) as children: what a watch
+window or -var-create expands."""
 
     def __init__(self):
         super().__init__("cob_item")

@@ -30,6 +30,8 @@ print $cob("WS-ELT")
 glimber-set WS-ELT = 1
 glimber-watch WS-ELT
 print $cob_item("WS-NAME(1:2)")
+print $cob_item("WS-ELT(WS-I)")
+print $cob_item("WS-ELT(WS-I + 9)")
 glimber-set WS-ELT(WS-I) = 5
 glimber-set WS-ELT(ELT-IX + 1) = 9
 glimber-set WS-NAME(WS-I:3) = "xyz"
