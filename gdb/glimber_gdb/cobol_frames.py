@@ -290,11 +290,35 @@ class CobolFrame(perform_stack.PlacedFrame):
         return perform_stack.perform_frames(self) or None
 
     def frame_locals(self):
-        own = super().frame_locals() or []
+        own = _c_locals(self)
         try:
             return cobol_locals(self.inferior_frame(), *self.place[:2]) + list(own)
         except Exception:  # noqa: BLE001 - MI and bt must get the C locals whatever fails here
             return own
+
+
+_c_local_lists = {}   # (block start, block end) -> (gdb.Block, the C locals listed in it)
+
+
+def _c_locals(decorator):
+    """The generated C's locals of a COBOL frame. Listing them walks every
+    symbol of the function (some hundreds in a big program) at every stop,
+    yet the list is the same wherever the frame stops in one block: its
+    entries carry no value, GDB reads each in the frame it prints."""
+    try:
+        block = decorator.inferior_frame().block()
+        key = (block.start, block.end)
+    except RuntimeError:
+        return list(super(CobolFrame, decorator).frame_locals() or [])
+    kept = _c_local_lists.get(key)
+    if kept is None or not kept[0].is_valid():
+        own = list(super(CobolFrame, decorator).frame_locals() or [])
+        if any(entry.value() is not None for entry in own):
+            return own
+        if len(_c_local_lists) > 256:
+            _c_local_lists.clear()
+        kept = _c_local_lists[key] = (block, own)
+    return kept[1]
 
 
 def cobol_locals(frame, path, line):
@@ -326,20 +350,21 @@ def _records_of(data, frame):
         holder = _Holder(data.program)
         records = [_Local(label, _record_marker(holder, index))
                    for label, index in zip(data.program.root_labels, data.tree.roots)]
-        entries = records[:RECORDS_LISTED]
-        for start in range(RECORDS_LISTED, len(records), RECORDS_A_GROUP):
-            part = records[start:start + RECORDS_A_GROUP]
-            group = _RecordGroupPrinter(part)
-            entries.append(_Local(group.name(), _group_marker(group)))
+        entries = records
+        if len(records) > RECORDS_LISTED:
+            groups = (_RecordGroupPrinter(records[start:start + RECORDS_A_GROUP])
+                      for start in range(0, len(records), RECORDS_A_GROUP))
+            entries = [_Local(group.name(), _group_marker(group)) for group in groups]
         kept = _record_locals[key] = (holder, entries)
     kept[0].data = data
     return kept[1]
 
 
 # GDB prints each value it lists at every stop (MI's --simple-values too), at
-# some 15 microseconds each: a large program's records beyond the first are
-# listed in groups, whose value (a struct) MI's --simple-values leaves out;
-# a front end expands a group to its records when asked.
+# some 15 microseconds each, and each record's text is read and made for it:
+# a large program's records are listed in groups, whose value (a struct)
+# MI's --simple-values leaves out; a front end expands a group to its
+# records when asked.
 RECORDS_LISTED = 64
 RECORDS_A_GROUP = 100
 

@@ -10,9 +10,12 @@ from collections import namedtuple
 
 from glimber_gdb.decode import DEFAULT_OPTIONS, DisplayOptions
 
-# currency: the PICTURE symbol of the currency sign.
-Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma currency",
-                   defaults=("$",))
+# currency: the PICTURE symbol of the currency sign; binary_big_endian:
+# COMP/BINARY and COMP-X items stored big-endian (-fbinary-byteorder), not
+# in the machine's order.
+Rules = namedtuple("Rules", "binary_size binary_truncate binary_comp_1 sync decimal_comma currency binary_big_endian",
+                   defaults=("$", True))
+_BYTE_ORDERS = {"big-endian": True, "native": False}
 # The layout rules of each -std dialect that change sizes or attributes, as
 # the .conf files of GnuCOBOL 3.1 set them: used where the installed file
 # cannot be read (the program compiled on another machine, say).
@@ -99,6 +102,8 @@ def _rules_of(settings, fallback):
     for key, field in (("binary-truncate", "binary_truncate"), ("binary-comp-1", "binary_comp_1")):
         if settings.get(key) in ("yes", "no"):
             rules = rules._replace(**{field: settings[key] == "yes"})
+    if settings.get("binary-byteorder") in _BYTE_ORDERS:
+        rules = rules._replace(binary_big_endian=_BYTE_ORDERS[settings["binary-byteorder"]])
     return rules
 
 
@@ -111,7 +116,7 @@ def compile_words(c_text):
 def compile_rules(c_text, dirs=None):
     """The layout rules of the cobc command that generated `c_text`: -std (its
     .conf file read where it is installed), -conf, -fbinary-size,
-    -f[no-]binary-truncate, -fnotrunc."""
+    -fbinary-byteorder, -f[no-]binary-truncate, -fnotrunc."""
     words = compile_words(c_text)
     rules = DEFAULT_RULES
     for i, word in enumerate(words):
@@ -135,6 +140,10 @@ def compile_rules(c_text, dirs=None):
             size = word.split("=", 1)[1]
             if size in _BINARY_SIZES:
                 rules = rules._replace(binary_size=size)
+        elif word.startswith("-fbinary-byteorder="):
+            order = word.split("=", 1)[1]
+            if order in _BYTE_ORDERS:
+                rules = rules._replace(binary_big_endian=_BYTE_ORDERS[order])
         elif word == "-fbinary-truncate":
             rules = rules._replace(binary_truncate=True)
         elif word in ("-fno-binary-truncate", "-fnotrunc"):

@@ -69,9 +69,16 @@ def in_cobol(frame, sal):
 def made_by_cobc(frame):
     """Whether the frame's function is in C that cobc generated (a COBOL program)."""
     try:
-        return gdb.lookup_symbol(COBC_MARK_SYMBOL, frame.block())[0] is not None
+        function = frame.function()
+        mark = gdb.lookup_symbol(COBC_MARK_SYMBOL, frame.block())[0]
     except RuntimeError:
         return False
+    if mark is None or mark.symtab is None or function is None or function.symtab is None:
+        return False
+    # GDB's look-up goes on to the statics of every other unit, so a C
+    # function linked with a COBOL program finds that program's mark: it
+    # counts only from the header cobc writes beside this function's .c.
+    return os.path.basename(mark.symtab.filename) == os.path.basename(function.symtab.filename) + ".h"
 
 
 def program_map(frame, path):

@@ -212,6 +212,11 @@ class _Unit:
         if built is None:
             built = self._build(program)
             self.maps[id(program)] = built
+            if len(self.maps) == len(self.programs):
+                # Every map of the unit is built: what they were built from
+                # (the .c whole, the entries of every program) is not needed
+                # again while the files stay as they are.
+                self.c_text = self.global_header = self.source_programs = None
         return built
 
     def _source_program(self, program):

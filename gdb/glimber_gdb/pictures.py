@@ -162,6 +162,12 @@ def _binary_bytes(digits, binary_size, signed):
     return 8
 
 
+def _swap(rules):
+    """The flag of binary items stored big-endian on this little-endian
+    machine; none where -fbinary-byteorder=native keeps the machine's order."""
+    return COB_FLAG_BINARY_SWAP if rules.binary_big_endian else 0
+
+
 def elementary(entry, rules):
     """(size, attr, kind) of an elementary item."""
     runs = pic_runs(entry.pic) if entry.pic else []
@@ -188,20 +194,20 @@ def elementary(entry, rules):
     if usage in ("compx", "compn") and category != "numeric":
         size = _char_count(runs)
         digits = min(len(str(256 ** min(max(size, 1), COMP_X_LIMIT) - 1)) - 1, MAX_BINARY_DIGITS)
-        return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, COB_FLAG_BINARY_SWAP, None), "binary"
+        return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, 0, _swap(rules), None), "binary"
     # P positions are scaling only: they take no room.
     stored = sum(count for symbol, count in runs if symbol == "9")
     if usage in ("binary", "comp5", "compx", "compn"):
         if usage in ("compx", "compn"):
             bits = (10 ** min(stored, COMP_X_LIMIT) - 1).bit_length() + (1 if signed else 0)
             size = max(1, -(-bits // 8))
-            flags = COB_FLAG_BINARY_SWAP | sign_flag
+            flags = _swap(rules) | sign_flag
         elif usage == "comp5":
             size = _binary_bytes(stored, rules.binary_size, signed)
             flags = COB_FLAG_REAL_BINARY | sign_flag
         else:
             size = _binary_bytes(stored, rules.binary_size, signed)
-            flags = COB_FLAG_BINARY_SWAP | sign_flag
+            flags = _swap(rules) | sign_flag
             if rules.binary_truncate:
                 flags |= COB_FLAG_BINARY_TRUNC
         return size, FieldAttr(COB_TYPE_NUMERIC_BINARY, digits, scale, flags, None), "binary"

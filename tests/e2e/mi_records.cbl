@@ -1,5 +1,5 @@
       * SPDX-License-Identifier: MIT
-      * Many records: a front end lists the first ones, then groups.
+      * Many records: a front end lists them in groups.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. MIRECORDS.
        DATA DIVISION.
@@ -75,8 +75,40 @@
        01  R68                 PIC 99 VALUE 68.
        01  R69                 PIC 99 VALUE 69.
        01  R70                 PIC 99 VALUE 70.
+       01  R71                 PIC 999 VALUE 71.
+       01  R72                 PIC 999 VALUE 72.
+       01  R73                 PIC 999 VALUE 73.
+       01  R74                 PIC 999 VALUE 74.
+       01  R75                 PIC 999 VALUE 75.
+       01  R76                 PIC 999 VALUE 76.
+       01  R77                 PIC 999 VALUE 77.
+       01  R78                 PIC 999 VALUE 78.
+       01  R79                 PIC 999 VALUE 79.
+       01  R80                 PIC 999 VALUE 80.
+       01  R81                 PIC 999 VALUE 81.
+       01  R82                 PIC 999 VALUE 82.
+       01  R83                 PIC 999 VALUE 83.
+       01  R84                 PIC 999 VALUE 84.
+       01  R85                 PIC 999 VALUE 85.
+       01  R86                 PIC 999 VALUE 86.
+       01  R87                 PIC 999 VALUE 87.
+       01  R88                 PIC 999 VALUE 88.
+       01  R89                 PIC 999 VALUE 89.
+       01  R90                 PIC 999 VALUE 90.
+       01  R91                 PIC 999 VALUE 91.
+       01  R92                 PIC 999 VALUE 92.
+       01  R93                 PIC 999 VALUE 93.
+       01  R94                 PIC 999 VALUE 94.
+       01  R95                 PIC 999 VALUE 95.
+       01  R96                 PIC 999 VALUE 96.
+       01  R97                 PIC 999 VALUE 97.
+       01  R98                 PIC 999 VALUE 98.
+       01  R99                 PIC 999 VALUE 99.
+       01  R100                PIC 999 VALUE 100.
+       01  R101                PIC 999 VALUE 101.
        PROCEDURE DIVISION.
        MAIN-PARA.
+           DISPLAY "R101=" R101
            DISPLAY "R01=" R01
            DISPLAY "R63=" R63
            DISPLAY "R64=" R64

@@ -17,6 +17,14 @@
        01 WS-C5 PIC S9(4) COMP-5 VALUE -7.
        01 WS-ZERO PIC S9(3) VALUE 0.
        01 WS-TEXT PIC X(5) VALUE "HELLO".
+      * Binary items the code never names: laid out by glimber alone,
+      * their values displayed through the record that redefines them.
+       01 WS-QUIET.
+          05 WS-QB PIC S9(8) COMP VALUE -300.
+          05 WS-QX PIC 9(4) COMP-X VALUE 258.
+       01 WS-SHOWN REDEFINES WS-QUIET.
+          05 WS-SB PIC S9(8) COMP.
+          05 WS-SX PIC 9(4) COMP-X.
        PROCEDURE DIVISION.
            COMPUTE WS-COMP = 100 + 4.
            COMPUTE WS-S5 = 12345.
@@ -34,6 +42,9 @@
            DISPLAY "WS-C5=" WS-C5.
            DISPLAY "WS-ZERO=" WS-ZERO.
            DISPLAY "WS-TEXT=" WS-TEXT.
+           DISPLAY "WS-SB=" WS-SB.
+           DISPLAY "WS-SX=" WS-SX.
+           DISPLAY "WS-QUIET=" WS-QUIET.
            IF WS-TRAIL-42 DISPLAY "WS-TRAIL-42=true"
            ELSE DISPLAY "WS-TRAIL-42=false".
            STOP RUN.

@@ -31,6 +31,7 @@ class LayoutRulesTest(unittest.TestCase):
 
     def test_the_dialect_file_is_read_with_its_includes(self):
         self.conf("base.conf", "binary-size: 1--8\nbinary-truncate: yes\nbinary-comp-1: yes\n")
+        self.conf("native.conf", "binary-byteorder: native\n")
         self.conf("mine.conf", 'include "base.conf"\nname: "Mine"\nbinary-truncate:\tno  # after the include\n')
         # (command, rules): the file, what the command says after -std, and
         # an unreadable or absent file (the table, or the rules so far).
@@ -45,6 +46,10 @@ class LayoutRulesTest(unittest.TestCase):
             ("cobc -conf=%s/base.conf x.cbl" % self.dir,
              DEFAULT_RULES._replace(binary_size="1--8", binary_comp_1=True)),
             ("cobc -conf=base.conf x.cbl", DEFAULT_RULES),
+            ("cobc -fbinary-byteorder=native x.cbl", DEFAULT_RULES._replace(binary_big_endian=False)),
+            ("cobc -conf=%s/native.conf -fbinary-byteorder=big-endian x.cbl" % self.dir, DEFAULT_RULES),
+            ("cobc -conf=%s/native.conf x.cbl" % self.dir, DEFAULT_RULES._replace(binary_big_endian=False)),
+            ("cobc -fbinary-byteorder=sideways x.cbl", DEFAULT_RULES),
         ]
         for command, rules in cases:
             with self.subTest(command=command):
