@@ -117,20 +117,24 @@ class Facts:
         self.attrs.update(attributes(local_text, pics))
         # field number (its digits) -> [size, symbol or None, offset, attr, name]
         self.fields = {}
-        arrays, pointers, ints, fields, all_attrs = self.arrays, self.pointers, self.ints, self.fields, self.attrs
+        arrays, pointers, ints, fields, array_sizes = (
+            self.arrays, self.pointers, self.ints, self.fields, self.array_sizes)
+        # By the digits of a_N as the text has them, which cobc writes without leading zeros.
+        attr_of = {str(number): attr for number, attr in self.attrs.items()}
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
                  field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
                      "\n" + text):
                 if field:
-                    attr = all_attrs.get(int(field_attr))
+                    attr = attr_of.get(field_attr)
                     if attr is not None:
                         fields[field] = [
-                            int(field_size), "b_" + field_base if field_base else None, _sum_terms(field_terms),
+                            int(field_size), "b_" + field_base if field_base else None,
+                            sum(map(int, field_terms.split(" + ")[1:])) if field_terms else 0,
                             attr, field_name.strip().upper()]
                 elif array:
                     arrays.setdefault(array_name.strip().upper(), []).append("b_" + array)
-                    self.array_sizes["b_" + array] = int(array_size)
+                    array_sizes["b_" + array] = int(array_size)
                 elif pointer:
                     pointers.setdefault(pointer_name.strip().upper(), []).append("b_" + pointer)
                 else:
@@ -149,13 +153,18 @@ class Facts:
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
         table_base = _TABLE_BASE.match
+        table_fields = self.table_fields
         for size, base_text, attr_number in _SET_FLD.findall(code):
-            base = table_base(base_text)
-            attr = all_attrs.get(int(attr_number))
-            if base is None or attr is None:
+            attr = attr_of.get(attr_number)
+            if attr is None:
                 continue
-            symbol = "b_" + base.group(1) if base.group(1) else LOCAL_STORAGE_SYMBOL
-            self.table_fields.append((symbol, _sum_terms(base.group(3)), int(size), attr))
+            base = table_base(base_text)
+            if base is None:
+                continue
+            number, _, terms, _ = base.groups()
+            table_fields.append((
+                "b_" + number if number else LOCAL_STORAGE_SYMBOL,
+                sum(map(int, terms.split(" + ")[1:])) if terms else 0, int(size), attr))
 
 
 def _sum_terms(text):

@@ -212,6 +212,11 @@ class _Unit:
         if built is None:
             built = self._build(program)
             self.maps[id(program)] = built
+            if len(self.maps) == len(self.programs):
+                # Every map is made: the texts and entries they were made
+                # from (several times the maps' size) are no longer needed.
+                self.c_text = self.global_header = self.source_programs = None
+                self.pics = self.attrs = None
         return built
 
     def _source_program(self, program):
