@@ -39,10 +39,14 @@ _ATTR = re.compile(
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
-_SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
-# A subscripted item: the first occurrence's offset, then one term per subscript.
-_TABLE_BASE = re.compile(
-    r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
+# A subscripted item's field (size, base, attr); when the base is a table's,
+# its record storage and its first occurrence's offset, one term per
+# subscript following (the lookahead stays within the base: none of what it
+# takes is a comma).
+_SET_FLD = re.compile(
+    r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), "
+    r"(?:(?=(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*) \+ (?:[0-9]+ \* (?:[0-9]+|\()|\())|)"
+    r"(.*?), &a_([0-9]+)\)")
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
@@ -152,16 +156,13 @@ class Facts:
             field = fields.get(number)
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
-        table_base = _TABLE_BASE.match
         table_fields = self.table_fields
-        for size, base_text, attr_number in _SET_FLD.findall(code):
+        for size, number, local, terms, _, attr_number in _SET_FLD.findall(code):
+            if not (number or local):
+                continue
             attr = attr_of.get(attr_number)
             if attr is None:
                 continue
-            base = table_base(base_text)
-            if base is None:
-                continue
-            number, _, terms, _ = base.groups()
             table_fields.append((
                 "b_" + number if number else LOCAL_STORAGE_SYMBOL,
                 sum(map(int, terms.split(" + ")[1:])) if terms else 0, int(size), attr))

@@ -105,8 +105,18 @@ def _inherit(entry, usage, sign):
         if sign:
             entry.sign_separate = entry.sign_separate or sign[1]
     child_sign = (entry.sign_leading, entry.sign_separate) if entry.sign_leading is not None else sign
+    usage = entry.usage
     for child in entry.children:
-        _inherit(child, entry.usage, child_sign)
+        if child.children:
+            _inherit(child, usage, child_sign)
+            continue
+        # An elementary item, the most of them, without a call.
+        if child.usage is None:
+            child.usage = usage
+        if child.sign_leading is None:
+            child.sign_leading = child_sign[0] if child_sign else None
+            if child_sign:
+                child.sign_separate = child.sign_separate or child_sign[1]
 
 
 def _size(entry, start, rules):
@@ -133,7 +143,13 @@ def _size(entry, start, rules):
                     pad = align - offset % align
                     offset += pad
                     size += pad
-            size += _size(child, offset, rules) * (child.occurs or 1)
+            if child.children:
+                size += _size(child, offset, rules) * (child.occurs or 1)
+            else:
+                # An elementary item, as _size sets it, without a call.
+                child.offset = offset
+                child.size, child.attr, child.kind = _elementary(child, rules)
+                size += child.size * (child.occurs or 1)
         if child.name is not None:
             by_name[child.name] = child
     if entry.occurs is not None and rules.sync:
@@ -184,7 +200,11 @@ def _place(entry, dims, depending=()):
     entry.dimensions = dims
     entry.dimension_depending = depending
     for child in entry.children:
-        _place(child, dims, depending)
+        if child.children or child.occurs is not None:
+            _place(child, dims, depending)
+        else:
+            child.dimensions = dims
+            child.dimension_depending = depending
 
 
 def _place_local(records):
