@@ -38,6 +38,7 @@ def build_program_map(source, facts, params, outer_globals=()):
     depends = []     # positions of the items whose tables depend on an object
     storage_get = storage.get
     ints = facts.ints
+    new_tuple = tuple.__new__
     last_record = ref = None
     is_global = False
     last_data = last_qualifiers = None
@@ -83,9 +84,10 @@ def build_program_map(source, facts, params, outer_globals=()):
             depends.append(len(items))
         if not (depending and any(depending)):
             depending = ()
-        items.append(DataItem(
+        # DataItem's own __new__ is a Python function: the tuple made directly.
+        items.append(new_tuple(DataItem, (
             name, qualifiers, entry.level, entry.section, ref, offset, size, attr, data.dimensions,
-            condition, depending, size_depending, condition_false))
+            condition, depending, size_depending, condition_false)))
         if is_global:
             shared.append(len(items) - 1)
         if entry.index_names:
@@ -129,40 +131,56 @@ def _placement(entries, storage, facts):
     table_offsets = {table_field[1] for table_field in facts.table_fields}
     by_symbol_name = {}
     by_symbol_offset = {}
+    storage_get = storage.get
+    last_record = ref = None
     # Only the entries a field may be of: most have none.
     for entry in [e for e in entries if e.name in field_names or e.dimensions and e.offset in table_offsets]:
-        if entry.level == 88 or entry.record is None:
+        record = entry.record
+        if record is not last_record:
+            last_record = record
+            ref = storage_get(id(record)) if record is not None else None
+        if ref is None or entry.level == 88:
             continue
-        ref = storage.get(id(entry.record))
-        if ref is None:
-            continue
-        if entry.name is not None and entry.name in field_names:
-            by_symbol_name.setdefault((ref.symbol, entry.name), []).append(entry)
+        name = entry.name
+        if name in field_names:
+            key = (ref.symbol, name)
+            found = by_symbol_name.get(key)
+            if found is None:
+                by_symbol_name[key] = [entry]
+            else:
+                found.append(entry)
         if entry.dimensions and entry.offset in table_offsets:
-            by_symbol_offset.setdefault((ref.symbol, entry.offset, entry.size), []).append(entry)
+            key = (ref.symbol, entry.offset, entry.size)
+            found = by_symbol_offset.get(key)
+            if found is None:
+                by_symbol_offset[key] = [entry]
+            else:
+                found.append(entry)
     placement = {}
-
-    def place(entry, offset, size, attr):
-        if offset != entry.offset or size != entry.size or attr != entry.attr:
-            placement[id(entry)] = (offset, size, attr)
-        elif placement:
-            placement.pop(id(entry), None)
-
     for size, symbol, offset, attr, name in facts.fields.values():
         if symbol is None:
             continue
-        candidates = by_symbol_name.get((symbol, name), ())
+        candidates = by_symbol_name.get((symbol, name))
+        if candidates is None:
+            continue
         if len(candidates) > 1:
             candidates = [e for e in candidates
                           if (placement.get(id(e)) or (e.offset,))[0] == offset]
         if len(candidates) == 1:
-            place(candidates[0], offset, size, attr)
+            entry = candidates[0]
+            if offset != entry.offset or size != entry.size or attr != entry.attr:
+                placement[id(entry)] = (offset, size, attr)
+            elif placement:
+                placement.pop(id(entry), None)
     for symbol, offset, size, attr in facts.table_fields:
         candidates = by_symbol_offset.get((symbol, offset, size), ())
         if len(candidates) == 1:
             entry = candidates[0]
             at, length, _ = placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
-            place(entry, at, length, attr)
+            if at != entry.offset or length != entry.size or attr != entry.attr:
+                placement[id(entry)] = (at, length, attr)
+            elif placement:
+                placement.pop(id(entry), None)
     return placement
 
 
