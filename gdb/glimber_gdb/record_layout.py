@@ -50,17 +50,23 @@ def lay_out(program, rules=DEFAULT_RULES):
     records = []
     stack = []
     last = None
+    later = []      # the 66 and 88 entries, laid out after the records
+    tables = []     # the entries with OCCURS
     for entry in program.entries:
         if entry.level == 88:
             if last is not None:
                 entry.parent = last
                 entry.record = last.record
+                later.append(entry)
             continue
+        if entry.occurs is not None and entry.level != 66:
+            tables.append(entry)
         if entry.level in (1, 77) or not stack or entry.level == 66:
             if entry.level == 66:
                 if records:
                     entry.parent = records[-1]
                     entry.record = records[-1]
+                later.append(entry)
                 continue
             records.append(entry)
             entry.record = entry
@@ -87,12 +93,19 @@ def lay_out(program, rules=DEFAULT_RULES):
     for record in records:
         _inherit(record, None, None)
         _size(record, 0, rules)
-        _place(record, ())
+    # An item in no table keeps the no dimensions it was made with: only the
+    # tables and what is under them are placed, from the outermost ones.
+    for table in tables:
+        above = table.parent
+        while above is not None and above.occurs is None:
+            above = above.parent
+        if above is None:
+            _place(table, ())
     _place_local(records)
-    for entry in program.entries:
+    for entry in later:
         if entry.level == 66:
             _rename(entry)
-        elif entry.level == 88 and entry.parent is not None:
+        else:
             _condition(entry)
 
 
