@@ -20,20 +20,23 @@ LOCAL_STORAGE_ALIGN = 16
 MAX_FIGURATIVE = 1 << 16
 
 
-# (rules, what of an entry elementary() reads) -> its (size, attr, kind): most
-# items of a big program share a few pictures.
+# rules -> (what of an entry elementary() reads) -> its (size, attr, kind):
+# most items of a big program share a few pictures.
 _ELEMENTARY = {}
 _ELEMENTARY_MOST = 1 << 14
 
 
 def _elementary(entry, rules):
-    key = (rules, entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
+    known = _ELEMENTARY.get(rules)
+    if known is None:
+        known = _ELEMENTARY[rules] = {}
+    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
            entry.blank_zero, entry.justified)
-    found = _ELEMENTARY.get(key)
+    found = known.get(key)
     if found is None:
-        if len(_ELEMENTARY) >= _ELEMENTARY_MOST:
-            _ELEMENTARY.clear()
-        found = _ELEMENTARY[key] = elementary(entry, rules)
+        if len(known) >= _ELEMENTARY_MOST:
+            known.clear()
+        found = known[key] = elementary(entry, rules)
     return found
 
 
@@ -140,10 +143,17 @@ def _size(entry, start, rules):
         entry.size, entry.attr, entry.kind = _elementary(entry, rules)
         return entry.size
     size = 0
-    by_name = {}
-    for child in entry.children:
-        if child.redefines is not None and child.redefines in by_name:
-            base = by_name[child.redefines]
+    children = entry.children
+    for at, child in enumerate(children):
+        # What a REDEFINES names: the last item before it of that name (most
+        # often the one just before), looked for only then.
+        base = None
+        if child.redefines is not None:
+            for before in range(at - 1, -1, -1):
+                if children[before].name == child.redefines:
+                    base = children[before]
+                    break
+        if base is not None:
             _size(child, base.offset, rules)
             grown = (child.offset + child.size * (child.occurs or 1)) - (start + size)
             if grown > 0:
@@ -163,8 +173,6 @@ def _size(entry, start, rules):
                 child.offset = offset
                 child.size, child.attr, child.kind = _elementary(child, rules)
                 size += child.size * (child.occurs or 1)
-        if child.name is not None:
-            by_name[child.name] = child
     if entry.occurs is not None and rules.sync:
         # Each occurrence of a table with SYNC items is a whole number of
         # their alignment; cobc puts the slack before the last item.
