@@ -125,6 +125,8 @@ class Facts:
             self.arrays, self.pointers, self.ints, self.fields, self.array_sizes)
         # By the digits of a_N as the text has them, which cobc writes without leading zeros.
         attr_of = {str(number): attr for number, attr in self.attrs.items()}
+        symbols = {}
+        offsets = {}
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
                  field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
@@ -132,10 +134,14 @@ class Facts:
                 if field:
                     attr = attr_of.get(field_attr)
                     if attr is not None:
-                        fields[field] = [
-                            int(field_size), "b_" + field_base if field_base else None,
-                            sum(map(int, field_terms.split(" + ")[1:])) if field_terms else 0,
-                            attr, field_name.strip().upper()]
+                        # The fields of a record share its symbol, and records their offsets.
+                        symbol = symbols.get(field_base)
+                        if symbol is None:
+                            symbol = symbols[field_base] = "b_" + field_base if field_base else None
+                        offset = offsets.get(field_terms)
+                        if offset is None:
+                            offset = offsets[field_terms] = _sum_terms(field_terms)
+                        fields[field] = [int(field_size), symbol, offset, attr, field_name.strip().upper()]
                 elif array:
                     arrays.setdefault(array_name.strip().upper(), []).append("b_" + array)
                     array_sizes["b_" + array] = int(array_size)
