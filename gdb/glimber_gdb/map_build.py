@@ -42,6 +42,7 @@ def build_program_map(source, facts, params, outer_globals=()):
     last_record = ref = None
     is_global = False
     last_data = last_qualifiers = None
+    last_parent = last_parent_qualifiers = None
     for entry in source.entries:
         record = entry.record
         if record is not last_record:
@@ -65,10 +66,13 @@ def build_program_map(source, facts, params, outer_globals=()):
             parent = entry.parent
             if parent is None:
                 qualifiers = ()
+            elif parent is last_parent:
+                qualifiers = last_parent_qualifiers
             else:
                 qualifiers = qualifiers_of.get(id(parent))
                 if qualifiers is None:
                     qualifiers = children_qualifiers(parent)
+                last_parent, last_parent_qualifiers = parent, qualifiers
             if entry.children:
                 qualifiers_of[id(entry)] = (name,) + qualifiers if name is not None else qualifiers
             if name is None:
@@ -80,10 +84,12 @@ def build_program_map(source, facts, params, outer_globals=()):
             offset, size, attr = data.offset, data.size, data.attr
         size_depending = variable_size(data, placed) if sized and id(data) in sized else None
         depending = data.dimension_depending
-        if depending and any(depending) or size_depending is not None:
+        if depending and any(depending):
             depends.append(len(items))
-        if not (depending and any(depending)):
+        else:
             depending = ()
+            if size_depending is not None:
+                depends.append(len(items))
         # DataItem's own __new__ is a Python function: the tuple made directly.
         items.append(new_tuple(DataItem, (
             name, qualifiers, entry.level, entry.section, ref, offset, size, attr, data.dimensions,
