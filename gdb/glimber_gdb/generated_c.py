@@ -25,14 +25,14 @@ _PARAM = re.compile(r"\bb_([0-9]+)\b")
 # storage (b_N arrays), pointers (b_N = NULL), index names (int b_N) and
 # fields (f_N). Each is one line, starting it, matched from the line feed
 # before it (see _C_OUTLINE); [^\S\n] for a blank, no class that could take
-# a line feed.
+# a line feed ([^\n]* is .* without re.S, which the engine runs faster).
 _DECLARATION = re.compile(
     r"\nstatic (?:"
-    r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* (.*) \*/"
-    r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* (.*) \*/"
-    r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* (.*) \*/"
+    r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
+    r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
+    r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/"
     r"|(?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
-    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* (.*) \*/)")
+    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/)")
 _ATTR = re.compile(
     r"\nstatic const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
     r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
@@ -46,7 +46,7 @@ _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((
 _SET_FLD = re.compile(
     r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), "
     r"(?:(?=(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*) \+ (?:[0-9]+ \* (?:[0-9]+|\()|\())|)"
-    r"(.*?), &a_([0-9]+)\)")
+    r"([^\n]*?), &a_([0-9]+)\)")
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
