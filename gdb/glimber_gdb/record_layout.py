@@ -144,6 +144,7 @@ def _size(entry, start, rules):
         return entry.size
     size = 0
     children = entry.children
+    known = _ELEMENTARY.get(rules)
     for at, child in enumerate(children):
         # What a REDEFINES names: the last item before it of that name (most
         # often the one just before), looked for only then.
@@ -171,7 +172,9 @@ def _size(entry, start, rules):
             else:
                 # An elementary item, as _size sets it, without a call.
                 child.offset = offset
-                child.size, child.attr, child.kind = _elementary(child, rules)
+                found = known.get((child.pic, child.usage, child.unsigned, child.sign_separate,
+                                   child.sign_leading, child.blank_zero, child.justified)) if known else None
+                child.size, child.attr, child.kind = found or _elementary(child, rules)
                 size += child.size * (child.occurs or 1)
     if entry.occurs is not None and rules.sync:
         # Each occurrence of a table with SYNC items is a whole number of
