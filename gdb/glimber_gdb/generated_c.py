@@ -3,6 +3,7 @@
 and functions, the storage of its records (b_N), and the fields its procedure
 code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 
+import itertools
 import re
 
 from glimber_gdb.field_attr import FieldAttr
@@ -11,35 +12,45 @@ LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
 
 # What the generated C says, in order: a program starts, a function of it is
 # defined (cobc wraps long parameter lists), its local header is included.
-_C_OUTLINE = re.compile(
-    r"^/\* PROGRAM-ID '(.*)' \*/$"
-    r"|^([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
-    r'|^[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)"', re.M)
+# Each starts a line: searched from the line feed before it, a literal the
+# regex engine skips to, not tried at every character; the first line apart.
+_OUTLINE_ITEMS = (
+    r"(?:/\* PROGRAM-ID '(.*)' \*/$"
+    r"|([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
+    r'|[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)")')
+_C_OUTLINE = re.compile("\n" + _OUTLINE_ITEMS, re.M)
+_C_OUTLINE_FIRST = re.compile(_OUTLINE_ITEMS, re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
-# Matched over a whole header (re.M), each within one line as a line's match
-# would be: [^\S\n] for a blank, no class that could take a line feed.
-_STORAGE = re.compile(
-    r"^static (?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* (.*) \*/", re.M)
-_INT = re.compile(r"^static int[^\S\n]+b_([0-9]+);[^\S\n]*/\* (.*) \*/", re.M)
-_POINTER = re.compile(r"^static unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* (.*) \*/", re.M)
-_FIELD = re.compile(
-    r"^static (?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
-    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* (.*) \*/", re.M)
+# One pass over a header finds every declaration these tables take: record
+# storage (b_N arrays), pointers (b_N = NULL), index names (int b_N) and
+# fields (f_N). Each is one line, starting it, matched from the line feed
+# before it (see _C_OUTLINE); [^\S\n] for a blank, no class that could take
+# a line feed ([^\n]* is .* without re.S, which the engine runs faster).
+_DECLARATION = re.compile(
+    r"\nstatic (?:"
+    r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
+    r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
+    r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/"
+    r"|(?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
+    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/)")
 _ATTR = re.compile(
-    r"^static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
-    r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};", re.M)
+    r"\nstatic const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
+    r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
-_SET_FLD = re.compile(r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), (.*?), &a_([0-9]+)\)")
-# A subscripted item: the first occurrence's offset, then one term per subscript.
-_TABLE_BASE = re.compile(
-    r"^(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*)( \+ (?:[0-9]+ \* (?:[0-9]+|\()|\().*)$")
+# A subscripted item's field (size, base, attr); when the base is a table's,
+# its record storage and its first occurrence's offset, one term per
+# subscript following (the lookahead stays within the base: none of what it
+# takes is a comma).
+_SET_FLD = re.compile(
+    r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), "
+    r"(?:(?=(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*) \+ (?:[0-9]+ \* (?:[0-9]+|\()|\())|)"
+    r"([^\n]*?), &a_([0-9]+)\)")
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
-_NUMBERS = re.compile(r"[0-9]+")
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 
 
@@ -76,12 +87,15 @@ def c_programs(c_text):
     programs = []
     function_program = {}
     current = None
-    for match in _C_OUTLINE.finditer(c_text):
-        program, function, params, include = match.groups()
+    first = _C_OUTLINE_FIRST.match(c_text)
+    found = [(0, first.groups())] if first is not None else []
+    found = itertools.chain(found, ((match.start() + 1, match.groups()) for match in _C_OUTLINE.finditer(
+        c_text, first.end() if first is not None else 0)))
+    for start, (program, function, params, include) in found:
         if program is not None:
             if current is not None:
-                current.end = match.start()
-            current = CProgram(program, match.start())
+                current.end = start
+            current = CProgram(program, start)
             programs.append(current)
         elif current is None:
             continue
@@ -103,54 +117,68 @@ class Facts:
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
         self.array_sizes = {}  # symbol -> bytes of the record storage
-        for text in (local_text, global_text):
-            # Each line matches one of these at most, and each fills its own tables.
-            for match in _STORAGE.finditer(text):
-                self.arrays.setdefault(match.group(3).strip().upper(), []).append("b_" + match.group(1))
-                self.array_sizes["b_" + match.group(1)] = int(match.group(2))
-            for match in _POINTER.finditer(text):
-                self.pointers.setdefault(match.group(2).strip().upper(), []).append("b_" + match.group(1))
-            for match in _INT.finditer(text):
-                self.ints.setdefault(match.group(2).strip().upper(), "b_" + match.group(1))
         self.attrs = dict(attrs)
         self.attrs.update(attributes(local_text, pics))
-        # field id -> [size, symbol or None, offset, attr, name]
+        # field number (its digits) -> [size, symbol or None, offset, attr, name]
         self.fields = {}
+        arrays, pointers, ints, fields, array_sizes = (
+            self.arrays, self.pointers, self.ints, self.fields, self.array_sizes)
+        # By the digits of a_N as the text has them, which cobc writes without leading zeros.
+        attr_of = {str(number): attr for number, attr in self.attrs.items()}
+        symbols = {}
+        offsets = {}
         for text in (local_text, global_text):
-            for match in _FIELD.finditer(text):
-                attr = self.attrs.get(int(match.group(5)))
-                if attr is None:
-                    continue
-                symbol = "b_" + match.group(3) if match.group(3) else None
-                self.fields[int(match.group(1))] = [
-                    int(match.group(2)), symbol, _sum_terms(match.group(4)), attr,
-                    match.group(6).strip().upper()]
+            for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
+                 field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
+                     "\n" + text):
+                if field:
+                    attr = attr_of.get(field_attr)
+                    if attr is not None:
+                        # The fields of a record share its symbol, and records their offsets.
+                        symbol = symbols.get(field_base)
+                        if symbol is None:
+                            symbol = symbols[field_base] = "b_" + field_base if field_base else None
+                        offset = offsets.get(field_terms)
+                        if offset is None:
+                            offset = offsets[field_terms] = _sum_terms(field_terms)
+                        fields[field] = [int(field_size), symbol, offset, attr, field_name.strip().upper()]
+                elif array:
+                    arrays.setdefault(array_name.strip().upper(), []).append("b_" + array)
+                    array_sizes["b_" + array] = int(array_size)
+                elif pointer:
+                    pointers.setdefault(pointer_name.strip().upper(), []).append("b_" + pointer)
+                else:
+                    ints.setdefault(int_name.strip().upper(), "b_" + int_number)
         self.table_fields = []   # (symbol, offset, size, attr)
-        for match in _SET_DATA.finditer(code):
-            field = self.fields.get(int(match.group(1)))
+        for number, symbol, _, terms in _SET_DATA.findall(code):
+            field = fields.get(number)
             if field is not None and field[1] is None:
-                field[1] = match.group(2)
-                field[2] = _sum_terms(match.group(4))
+                field[1] = symbol
+                field[2] = _sum_terms(terms)
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
         # The search has no literal to start from: looked for only where there can be one.
         for number in _PASSED_SIZE.findall(code) if _PASSED_SIZE_MARK in code else ():
-            field = self.fields.get(int(number))
+            field = fields.get(number)
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
-        for match in _SET_FLD.finditer(code):
-            base = _TABLE_BASE.match(match.group(2))
-            attr = self.attrs.get(int(match.group(3)))
-            if base is None or attr is None:
+        table_fields = self.table_fields
+        for size, number, local, terms, _, attr_number in _SET_FLD.findall(code):
+            if not (number or local):
                 continue
-            symbol = "b_" + base.group(1) if base.group(1) else LOCAL_STORAGE_SYMBOL
-            self.table_fields.append((symbol, _sum_terms(base.group(3)), int(match.group(1)), attr))
+            attr = attr_of.get(attr_number)
+            if attr is None:
+                continue
+            table_fields.append((
+                "b_" + number if number else LOCAL_STORAGE_SYMBOL,
+                sum(map(int, terms.split(" + ")[1:])) if terms else 0, int(size), attr))
 
 
 def _sum_terms(text):
+    """The sum of " + N + M..." terms (every one of them matched as that)."""
     if not text:
         return 0
-    return sum(int(n) for n in _NUMBERS.findall(text))
+    return sum(map(int, text.split(" + ")[1:]))
 
 
 def pictures(text):
@@ -173,7 +201,7 @@ def attributes(text, pics):
         pics = dict(pics)
         pics.update(pictures(text))
     attrs = {}
-    for match in _ATTR.finditer(text):
+    for match in _ATTR.finditer("\n" + text):
         pic = pics.get(int(match.group(6))) if match.group(6) else None
         attrs[int(match.group(1))] = FieldAttr(
             int(match.group(2), 16), int(match.group(3)), int(match.group(4)),

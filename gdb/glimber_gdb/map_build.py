@@ -4,7 +4,7 @@ says: each item gets its record's storage, and the offset, size and attr of
 the field the code uses for it where there is one, else the computed ones."""
 
 from glimber_gdb.field_attr import INDEX_NAME_ATTR, INDEX_NAME_SIZE
-from glimber_gdb.program_map import INDEX_NAME_LEVEL, DataItem, ProgramMap, StorageRef
+from glimber_gdb.program_map import INDEX_NAME_LEVEL, DataItem, ProgramMap, StorageRef, qualifies
 from glimber_gdb.record_layout import variable_size
 from glimber_gdb.record_storage import record_storage
 
@@ -13,107 +13,219 @@ def build_program_map(source, facts, params, outer_globals=()):
     """(ProgramMap, the items of its GLOBAL records) of the laid-out program
     `source`; `outer_globals` are those of the programs it is nested in."""
     storage = record_storage(source, facts, params)
-    placement = generated_placement(source, storage, facts)
+    placement = _placement(source.entries, storage, facts)
+    sized = _variable_size_candidates(source.entries)
 
     def placed(entry):
         return placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
 
-    items = []
-    shared = []
-    # Each entry's qualifiers from its parent's, not by walking up from each.
+    # id(entry) -> the qualifiers of its children (each entry's from its
+    # parent's, not by walking up from each).
     qualifiers_of = {}
 
-    def qualifiers(entry):
-        parent = entry.parent
-        if parent is None:
-            return ()
-        found = qualifiers_of.get(id(parent))
+    def children_qualifiers(entry):
+        found = qualifiers_of.get(id(entry))
         if found is None:
-            found = qualifiers(parent)
-            if parent.name is not None:
-                found = (parent.name,) + found
-            qualifiers_of[id(parent)] = found
+            parent = entry.parent
+            found = () if parent is None else children_qualifiers(parent)
+            if entry.name is not None:
+                found = (entry.name,) + found
+            qualifiers_of[id(entry)] = found
         return found
 
+    items = []
+    shared = []
+    depends = []     # positions of the items whose tables depend on an object
+    storage_get = storage.get
+    ints = facts.ints
+    new_tuple = tuple.__new__
+    last_record = ref = None
+    is_global = False
+    last_data = last_qualifiers = None
+    last_parent = last_parent_qualifiers = None
     for entry in source.entries:
-        ref = storage.get(id(entry.record)) if entry.record is not None else None
-        if ref is None or entry.name is None:
+        record = entry.record
+        if record is not last_record:
+            # The entries of a record follow each other.
+            last_record = record
+            ref = storage_get(id(record)) if record is not None else None
+            is_global = ref is not None and record.global_
+        if ref is None:
             continue
-        data = entry.parent if entry.level == 88 else entry
-        if data is None:
-            continue
-        offset, size, attr = placed(data)
-        items.append(DataItem(
-            entry.name, qualifiers(entry), entry.level, entry.section, ref,
-            offset, size, attr, data.dimensions,
-            entry.condition if entry.level == 88 else None,
-            data.dimension_depending if any(data.dimension_depending) else (),
-            variable_size(data, placed) if data.children else None,
-            entry.condition_false if entry.level == 88 else ()))
-        if entry.record.global_:
+        name = entry.name
+        if entry.level == 88:
+            data = entry.parent
+            if name is None or data is None:
+                continue
+            if data is not last_data:
+                last_data, last_qualifiers = data, children_qualifiers(data)
+            qualifiers = last_qualifiers
+            condition, condition_false = entry.condition, entry.condition_false
+        else:
+            data = entry
+            parent = entry.parent
+            if parent is None:
+                qualifiers = ()
+            elif parent is last_parent:
+                qualifiers = last_parent_qualifiers
+            else:
+                qualifiers = qualifiers_of.get(id(parent))
+                if qualifiers is None:
+                    qualifiers = children_qualifiers(parent)
+                last_parent, last_parent_qualifiers = parent, qualifiers
+            if entry.children:
+                qualifiers_of[id(entry)] = (name,) + qualifiers if name is not None else qualifiers
+            if name is None:
+                continue
+            condition, condition_false = None, ()
+        if placement and id(data) in placement:
+            offset, size, attr = placement[id(data)]
+        else:
+            offset, size, attr = data.offset, data.size, data.attr
+        size_depending = variable_size(data, placed) if sized and id(data) in sized else None
+        depending = data.dimension_depending
+        if depending and any(depending):
+            depends.append(len(items))
+        else:
+            depending = ()
+            if size_depending is not None:
+                depends.append(len(items))
+        # DataItem's own __new__ is a Python function: the tuple made directly.
+        items.append(new_tuple(DataItem, (
+            name, qualifiers, entry.level, entry.section, ref, offset, size, attr, data.dimensions,
+            condition, depending, size_depending, condition_false)))
+        if is_global:
             shared.append(len(items) - 1)
-        for name in entry.index_names:
-            symbol = facts.ints.get(name)
-            if symbol is not None:
-                items.append(DataItem(
-                    name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
-                    0, INDEX_NAME_SIZE, INDEX_NAME_ATTR, (), None))
-                if entry.record.global_:
-                    shared.append(len(items) - 1)
-    # A nested program sees the GLOBAL items of the programs around it.
+        if entry.index_names:
+            for index_name in entry.index_names:
+                symbol = ints.get(index_name)
+                if symbol is not None:
+                    items.append(DataItem(
+                        index_name, (), INDEX_NAME_LEVEL, entry.section, StorageRef(symbol, False),
+                        0, INDEX_NAME_SIZE, INDEX_NAME_ATTR, (), None))
+                    if is_global:
+                        shared.append(len(items) - 1)
+    # A nested program sees the GLOBAL items of the programs around it (and
+    # its tables may depend on one of them).
     items.extend(outer_globals)
-    program_map = _with_depending_objects(ProgramMap(source.program_id, items))
+    _resolve_depending(items, depends)
+    program_map = ProgramMap(source.program_id, items)
     return program_map, tuple(program_map.items[i] for i in shared)
 
 
-def generated_placement(source, storage, facts):
+def _variable_size_candidates(entries):
+    """id(entry) -> entry, for the groups variable_size may find an OCCURS
+    DEPENDING ON table in: those above one with no other table between."""
+    candidates = {}
+    for entry in entries:
+        if entry.depending is None:
+            continue
+        above = entry.parent
+        while above is not None:
+            candidates[id(above)] = above
+            if above.occurs is not None:
+                break
+            above = above.parent
+    return candidates
+
+
+def _placement(entries, storage, facts):
     """id(entry) -> (offset, size, attr) of the entries the generated code has
-    a field for: those facts win over the computed layout."""
+    a field for, where those facts differ from the computed layout (they win
+    over it)."""
+    field_names = {field[4] for field in facts.fields.values()}
+    table_offsets = {table_field[1] for table_field in facts.table_fields}
     by_symbol_name = {}
     by_symbol_offset = {}
-    for entry in source.entries:
-        if entry.level == 88 or entry.record is None:
+    storage_get = storage.get
+    last_record = ref = None
+    # Only the entries a field may be of: most have none.
+    for entry in [e for e in entries if e.name in field_names or e.dimensions and e.offset in table_offsets]:
+        record = entry.record
+        if record is not last_record:
+            last_record = record
+            ref = storage_get(id(record)) if record is not None else None
+        if ref is None or entry.level == 88:
             continue
-        ref = storage.get(id(entry.record))
-        if ref is None:
-            continue
-        if entry.name is not None:
-            by_symbol_name.setdefault((ref.symbol, entry.name), []).append(entry)
-        if entry.dimensions:
-            by_symbol_offset.setdefault((ref.symbol, entry.offset, entry.size), []).append(entry)
+        name = entry.name
+        if name in field_names:
+            key = (ref.symbol, name)
+            found = by_symbol_name.get(key)
+            if found is None:
+                by_symbol_name[key] = [entry]
+            else:
+                found.append(entry)
+        if entry.dimensions and entry.offset in table_offsets:
+            key = (ref.symbol, entry.offset, entry.size)
+            found = by_symbol_offset.get(key)
+            if found is None:
+                by_symbol_offset[key] = [entry]
+            else:
+                found.append(entry)
     placement = {}
     for size, symbol, offset, attr, name in facts.fields.values():
         if symbol is None:
             continue
-        candidates = by_symbol_name.get((symbol, name), ())
+        candidates = by_symbol_name.get((symbol, name))
+        if candidates is None:
+            continue
         if len(candidates) > 1:
             candidates = [e for e in candidates
                           if (placement.get(id(e)) or (e.offset,))[0] == offset]
         if len(candidates) == 1:
-            placement[id(candidates[0])] = (offset, size, attr)
+            entry = candidates[0]
+            if offset != entry.offset or size != entry.size or attr != entry.attr:
+                placement[id(entry)] = (offset, size, attr)
+            elif placement:
+                placement.pop(id(entry), None)
     for symbol, offset, size, attr in facts.table_fields:
         candidates = by_symbol_offset.get((symbol, offset, size), ())
         if len(candidates) == 1:
             entry = candidates[0]
             at, length, _ = placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
-            placement[id(entry)] = (at, length, attr)
+            if at != entry.offset or length != entry.size or attr != entry.attr:
+                placement[id(entry)] = (at, length, attr)
+            elif placement:
+                placement.pop(id(entry), None)
     return placement
 
 
-def _with_depending_objects(program_map):
-    """The map with each OCCURS DEPENDING ON name replaced by the item it names
-    (None where that is no single item the map knows)."""
+def _resolve_depending(items, positions):
+    """Each OCCURS DEPENDING ON name of the items at `positions` (in order)
+    replaced by the item it names (None where that is no single item of
+    `items`), as ProgramMap.find finds it among the items as they were: only
+    those items are made again, not the whole map."""
+    if not positions:
+        return
+    references = []
+    for at in positions:
+        item = items[at]
+        references.extend(item.depending)
+        if item.size_depending is not None:
+            references.append(item.size_depending[0])
+    wanted = {reference[0].upper() for reference in references
+              if reference is not None and not isinstance(reference, DataItem)}
+    named = {}
+    for item in items:
+        if item.name in wanted:
+            named.setdefault(item.name, []).append(item)
+
     def resolve(reference):
         if reference is None or isinstance(reference, DataItem):
-            return reference  # a GLOBAL item of an outer program comes resolved
-        found = program_map.find(*reference)
+            return reference
+        name, qualifiers = reference
+        asked = tuple(q.upper() for q in qualifiers)
+        found = [item for item in named.get(name.upper(), ()) if qualifies(asked, item.qualifiers)]
         return found[0] if len(found) == 1 else None
 
-    def resolved(item):
+    resolved = []
+    for at in positions:
+        item = items[at]
         if item.depending:
             item = item._replace(depending=tuple(resolve(r) for r in item.depending))
         if item.size_depending is not None:
             counter = resolve(item.size_depending[0])
             item = item._replace(size_depending=(counter,) + item.size_depending[1:] if counter else None)
-        return item
-    return ProgramMap(program_map.program_id, (resolved(item) for item in program_map.items))
+        resolved.append(item)
+    for at, item in zip(positions, resolved):
+        items[at] = item

@@ -213,10 +213,10 @@ class _Unit:
             built = self._build(program)
             self.maps[id(program)] = built
             if len(self.maps) == len(self.programs):
-                # Every map of the unit is built: what they were built from
-                # (the .c whole, the entries of every program) is not needed
-                # again while the files stay as they are.
+                # Every map is made: the texts and entries they were made
+                # from (several times the maps' size) are no longer needed.
                 self.c_text = self.global_header = self.source_programs = None
+                self.pics = self.attrs = None
         return built
 
     def _source_program(self, program):

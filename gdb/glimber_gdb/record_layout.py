@@ -20,20 +20,23 @@ LOCAL_STORAGE_ALIGN = 16
 MAX_FIGURATIVE = 1 << 16
 
 
-# (rules, what of an entry elementary() reads) -> its (size, attr, kind): most
-# items of a big program share a few pictures.
+# rules -> (what of an entry elementary() reads) -> its (size, attr, kind):
+# most items of a big program share a few pictures.
 _ELEMENTARY = {}
 _ELEMENTARY_MOST = 1 << 14
 
 
 def _elementary(entry, rules):
-    key = (rules, entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
+    known = _ELEMENTARY.get(rules)
+    if known is None:
+        known = _ELEMENTARY[rules] = {}
+    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
            entry.blank_zero, entry.justified)
-    found = _ELEMENTARY.get(key)
+    found = known.get(key)
     if found is None:
-        if len(_ELEMENTARY) >= _ELEMENTARY_MOST:
-            _ELEMENTARY.clear()
-        found = _ELEMENTARY[key] = elementary(entry, rules)
+        if len(known) >= _ELEMENTARY_MOST:
+            known.clear()
+        found = known[key] = elementary(entry, rules)
     return found
 
 
@@ -50,17 +53,23 @@ def lay_out(program, rules=DEFAULT_RULES):
     records = []
     stack = []
     last = None
+    later = []      # the 66 and 88 entries, laid out after the records
+    tables = []     # the entries with OCCURS
     for entry in program.entries:
         if entry.level == 88:
             if last is not None:
                 entry.parent = last
                 entry.record = last.record
+                later.append(entry)
             continue
+        if entry.occurs is not None and entry.level != 66:
+            tables.append(entry)
         if entry.level in (1, 77) or not stack or entry.level == 66:
             if entry.level == 66:
                 if records:
                     entry.parent = records[-1]
                     entry.record = records[-1]
+                later.append(entry)
                 continue
             records.append(entry)
             entry.record = entry
@@ -87,12 +96,19 @@ def lay_out(program, rules=DEFAULT_RULES):
     for record in records:
         _inherit(record, None, None)
         _size(record, 0, rules)
-        _place(record, ())
+    # An item in no table keeps the no dimensions it was made with: only the
+    # tables and what is under them are placed, from the outermost ones.
+    for table in tables:
+        above = table.parent
+        while above is not None and above.occurs is None:
+            above = above.parent
+        if above is None:
+            _place(table, ())
     _place_local(records)
-    for entry in program.entries:
+    for entry in later:
         if entry.level == 66:
             _rename(entry)
-        elif entry.level == 88 and entry.parent is not None:
+        else:
             _condition(entry)
 
 
@@ -105,8 +121,18 @@ def _inherit(entry, usage, sign):
         if sign:
             entry.sign_separate = entry.sign_separate or sign[1]
     child_sign = (entry.sign_leading, entry.sign_separate) if entry.sign_leading is not None else sign
+    usage = entry.usage
     for child in entry.children:
-        _inherit(child, entry.usage, child_sign)
+        if child.children:
+            _inherit(child, usage, child_sign)
+            continue
+        # An elementary item, the most of them, without a call.
+        if child.usage is None:
+            child.usage = usage
+        if child.sign_leading is None:
+            child.sign_leading = child_sign[0] if child_sign else None
+            if child_sign:
+                child.sign_separate = child.sign_separate or child_sign[1]
 
 
 def _size(entry, start, rules):
@@ -117,10 +143,18 @@ def _size(entry, start, rules):
         entry.size, entry.attr, entry.kind = _elementary(entry, rules)
         return entry.size
     size = 0
-    by_name = {}
-    for child in entry.children:
-        if child.redefines is not None and child.redefines in by_name:
-            base = by_name[child.redefines]
+    children = entry.children
+    known = _ELEMENTARY.get(rules)
+    for at, child in enumerate(children):
+        # What a REDEFINES names: the last item before it of that name (most
+        # often the one just before), looked for only then.
+        base = None
+        if child.redefines is not None:
+            for before in range(at - 1, -1, -1):
+                if children[before].name == child.redefines:
+                    base = children[before]
+                    break
+        if base is not None:
             _size(child, base.offset, rules)
             grown = (child.offset + child.size * (child.occurs or 1)) - (start + size)
             if grown > 0:
@@ -133,9 +167,15 @@ def _size(entry, start, rules):
                     pad = align - offset % align
                     offset += pad
                     size += pad
-            size += _size(child, offset, rules) * (child.occurs or 1)
-        if child.name is not None:
-            by_name[child.name] = child
+            if child.children:
+                size += _size(child, offset, rules) * (child.occurs or 1)
+            else:
+                # An elementary item, as _size sets it, without a call.
+                child.offset = offset
+                found = known.get((child.pic, child.usage, child.unsigned, child.sign_separate,
+                                   child.sign_leading, child.blank_zero, child.justified)) if known else None
+                child.size, child.attr, child.kind = found or _elementary(child, rules)
+                size += child.size * (child.occurs or 1)
     if entry.occurs is not None and rules.sync:
         # Each occurrence of a table with SYNC items is a whole number of
         # their alignment; cobc puts the slack before the last item.
@@ -184,7 +224,11 @@ def _place(entry, dims, depending=()):
     entry.dimensions = dims
     entry.dimension_depending = depending
     for child in entry.children:
-        _place(child, dims, depending)
+        if child.children or child.occurs is not None:
+            _place(child, dims, depending)
+        else:
+            child.dimensions = dims
+            child.dimension_depending = depending
 
 
 def _place_local(records):

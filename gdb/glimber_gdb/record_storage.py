@@ -85,6 +85,8 @@ def _file_area(fd_name, facts, same_area):
 def _linkage_parameters(records, facts, params, storage, by_name):
     """USING parameters are named after cobc's field numbers, in source order;
     fields of a record that the code addresses through one tell which."""
+    if not records:
+        return
     free = [n for n in params]
     fields = _fields_by_name(facts)
     pending = []
@@ -120,6 +122,8 @@ _FILLER_STORAGE = re.compile(r"FILLER ([0-9]+)")
 def _unnamed_records(records, facts, storage):
     """cobc numbers the storage of unnamed records FILLER 1, FILLER 2... over
     the whole source; the fields of their items, or their order, tell which."""
+    if not records:
+        return
     numbered = []
     for table, indirect in ((facts.arrays, False), (facts.pointers, True)):
         for comment, symbols in table.items():

@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import unittest
 from decimal import Decimal
+from unittest import mock
 
 from glimber_gdb import GlimberError, compile_options, data_entries, map_loader, record_layout
 from glimber_gdb.field_attr import FieldAttr
@@ -390,6 +391,20 @@ class MapFromGeneratedFiles(unittest.TestCase):
             self.load()
         shutil.copy(os.path.join(GENERATED, "orders.i"), path)
         self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
+
+    def test_a_unit_lets_go_of_its_texts_once_every_program_has_its_map(self):
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
+            outer = self.load("ORDERS_")
+            [(_stamps, unit, _why)] = [cached for key, cached in map_loader._units.items()
+                                       if key[0] == self.orders]
+            self.assertIsNotNone(unit.c_text)     # the nested program has no map yet
+            nested = self.load("SHIPPING_0_")
+            self.assertEqual((unit.c_text, unit.source_programs, unit.global_header), (None, None, None))
+            self.assertIs(self.load("ORDERS_"), outer)
+            self.assertIs(self.load("SHIPPING_0_"), nested)
+            self.assertEqual(nested.find("SHIP-DAYS")[0].offset, 4)
 
     def test_files_that_come_later_are_seen(self):
         earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
