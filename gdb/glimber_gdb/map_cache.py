@@ -13,8 +13,11 @@ pickle: loading a file must run no code, and every value is checked on load.
 
 import decimal
 import hashlib
+import itertools
 import json
+import operator
 import os
+import re
 import tempfile
 import zlib
 
@@ -23,7 +26,7 @@ from glimber_gdb.decode import DisplayOptions
 from glimber_gdb.field_attr import FieldAttr
 from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef
 
-FORMAT = "glimber-map 2"
+FORMAT = "glimber-map 3"
 # An entry longer than this is no map this code wrote.
 MAX_ENTRY_BYTES = 512 << 20
 
@@ -90,10 +93,15 @@ def load(key, unchanged):
                 or header.get("code") != code_stamp() or header.get("key") != key \
                 or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
             return None
+        # The shared table is read on the first look-up: only its bounds now.
+        table_end = data.find(b"\n", end + 1)
+        if table_end < 0:
+            return None
         stamps = _stamps(header.get("stamps"))
         if not unchanged(stamps):
             return None
-        kept = KeptProgramMap(_text(header.get("program")), data, end + 1)
+        kept = KeptProgramMap(_text(header.get("program")), data, end + 1, table_end + 1,
+                              _count(header.get("items")))
         _set_facts(kept, header.get("program_facts"))
         return stamps, kept
     except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
@@ -108,20 +116,25 @@ def save(key, stamps, program_map):
         return
     temporary = None
     try:
-        # One line an item, by name (then in map order), so that a look-up
-        # reads only the lines of its name.
-        lines = sorted(((item.name.encode("utf-8", "surrogateescape"), order, item)
-                        for order, item in enumerate(program_map.items)), key=lambda line: line[:2])
-        body = b"".join(b"%s\t%d\t%s\n" % (name, order, _dumps(_item_json(item))) for name, order, item in lines)
-        header = {"format": FORMAT, "code": code_stamp(), "key": key,
-                  "stamps": [[p, list(s) if s is not None else None] for p, s in stamps],
-                  "program": program_map.program_id, "body": [len(body), zlib.crc32(body)],
-                  "program_facts": _facts_json(program_map)}
+        items = program_map.items
+        header = _dumps({"format": FORMAT, "code": code_stamp(), "key": key,
+                         "stamps": [[p, list(s) if s is not None else None] for p, s in stamps],
+                         "program": program_map.program_id, "items": len(items),
+                         "program_facts": _facts_json(program_map)})
         os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
         handle, temporary = tempfile.mkstemp(prefix=".map-", suffix=".tmp", dir=os.path.dirname(path))
         with os.fdopen(handle, "wb") as out:
-            out.write(_dumps(header) + b"\n")
-            out.write(body)
+            # The size and checksum of the body, known once it is written, go
+            # in a field of fixed width at the end of the header.
+            out.write(_header(header, 0, 0))
+            body = _write_body(out, items, True)
+            if body is None:
+                out.seek(0)
+                out.truncate()
+                out.write(_header(header, 0, 0))
+                body = _write_body(out, items, False)
+            out.seek(0)
+            out.write(_header(header, *body))
         os.replace(temporary, path)
         temporary = None
     except (OSError, ValueError, TypeError):
@@ -134,6 +147,10 @@ def save(key, stamps, program_map):
                 pass
 
 
+def _header(header, size, crc):
+    return header[:-1] + b',"body":[%20d,%20d]}\n' % (size, crc)
+
+
 _ENCODE = json.JSONEncoder(ensure_ascii=False, separators=(",", ":")).encode
 
 
@@ -141,22 +158,157 @@ def _dumps(value):
     return _ENCODE(value).encode("utf-8", "surrogateescape")
 
 
+# The body: a line of JSON, the table of the shapes items share (all of an
+# item but its name, qualifiers, place and order: a program has few), then
+# one line an item, by name (then in map order) so that a look-up reads only
+# the lines of its name, of tab-separated fields:
+#     NAME  ORDER  OFFSET  SYMBOL  SHAPE  COUNT  QUALIFIER...
+# (one empty QUALIFIER field when COUNT is 0). Texts are the bytes of their
+# UTF-8 (surrogateescape), a backslash, tab or newline in them escaped.
+
+_LINE = "%s\t%d\t%d\t%s\t%d\t%d\t%s\n"
+# DataItem is a tuple: its fields by place are cheaper to get than by name.
+_NAME = operator.itemgetter(0)
+_QUALIFIERS = operator.itemgetter(1)
+_STORAGE = operator.itemgetter(4)
+_OFFSET = operator.itemgetter(5)
+_SYMBOL = operator.itemgetter(0)
+# section level size attr dimensions condition depending size_depending
+# condition_false, and the storage's indirect.
+_SHAPE = operator.itemgetter(3, 2, 6, 7, 8, 9, 10, 11, 12)
+_INDIRECT = operator.itemgetter(1)
+# Lines a write: what is held at once.
+_CHUNK = 512
+
+
+class _Index(dict):
+    """key -> its number, in the order first seen."""
+
+    def __missing__(self, key):
+        number = self[key] = len(self)
+        return number
+
+
+def _shapes(items):
+    """The shapes of `items` (numbers), and the item of each shape first seen."""
+    index = _Index()
+    shapes = list(map(index.__getitem__, zip(map(_SHAPE, items), map(_INDIRECT, map(_STORAGE, items)))))
+    # Equal shapes are one, but condition values 1.0 and 1.00 are equal and
+    # not the same: a shape that holds a number is one only for items whose
+    # shapes print the same.
+    numbers = {number for key, number in index.items() if key[0][5:] != _NOTHING and "Decimal(" in repr(key)}
+    if numbers:
+        exact = _Index()
+        for at in itertools.compress(range(len(items)), map(numbers.__contains__, shapes)):
+            shapes[at] = exact[repr((_SHAPE(items[at]), items[at].storage.indirect))] + len(index)
+    first = dict(zip(reversed(shapes), range(len(items) - 1, -1, -1)))
+    numbers = sorted(first)
+    if numbers[-1:] != [len(numbers) - 1]:
+        # Those made exact left numbers no item has.
+        renumbered = {number: new for new, number in enumerate(numbers)}
+        shapes = list(map(renumbered.__getitem__, shapes))
+    return shapes, [items[first[number]] for number in numbers]
+
+
+_NOTHING = (None, (), None, ())
+
+
+def _write_body(out, items, plain):
+    """Writes the body of `items`; its (size, crc32), or None when `plain`
+    (texts written as they are) cannot hold one of them."""
+    count = len(items)
+    shapes, table = _shapes(items)
+    table = _dumps([_shape_json(item) for item in table]) + b"\n"
+    size = len(table)
+    crc = zlib.crc32(table)
+    out.write(table)
+    if plain:
+        names = list(map(_NAME, items))
+        order = sorted(range(count), key=names.__getitem__)
+        del names
+        texts = map(_NAME, map(items.__getitem__, order)), map("\t".join, map(_QUALIFIERS, map(items.__getitem__, order)))
+        symbols = map(_SYMBOL, map(_STORAGE, map(items.__getitem__, order)))
+    else:
+        names = [_escaped(item.name) for item in items]
+        order = sorted(range(count), key=names.__getitem__)
+        texts = map(names.__getitem__, order), ("\t".join(map(_escaped, items[at].qualifiers)) for at in order)
+        symbols = (_escaped(items[at].storage.symbol) for at in order)
+    lines = map(_LINE.__mod__, zip(
+        texts[0], order, map(_OFFSET, map(items.__getitem__, order)), symbols,
+        map(shapes.__getitem__, order), map(len, map(_QUALIFIERS, map(items.__getitem__, order))), texts[1]))
+    tabs = newlines = 0
+    while True:
+        chunk = "".join(itertools.islice(lines, _CHUNK))
+        if not chunk:
+            break
+        if plain:
+            # Texts of ASCII but a backslash, tab or newline: the chunk is as
+            # it is written; a count of the separators shows none was in a text.
+            if not chunk.isascii() or "\\" in chunk:
+                return None
+            tabs += chunk.count("\t")
+            newlines += chunk.count("\n")
+        data = chunk.encode("latin-1")
+        size += len(data)
+        crc = zlib.crc32(data, crc)
+        out.write(data)
+    if plain:
+        quals = sum(map(len, map(_QUALIFIERS, items)))
+        unqualified = operator.countOf(map(len, map(_QUALIFIERS, items)), 0)
+        if newlines != count or tabs != 5 * count + quals + unqualified:
+            return None
+    return size, crc
+
+
+def _escaped(text):
+    """The bytes of `text` as a field, seen as latin-1 text."""
+    data = text.encode("utf-8", "surrogateescape")
+    if b"\\" in data or b"\t" in data or b"\n" in data:
+        data = data.replace(b"\\", b"\\\\").replace(b"\t", b"\\t").replace(b"\n", b"\\n")
+    return data.decode("latin-1")
+
+
+_UNESCAPED = {b"\\\\": b"\\", b"\\t": b"\t", b"\\n": b"\n"}
+_ESCAPE = re.compile(rb"\\.?", re.DOTALL)
+
+
+def _field_text(data):
+    """The text of a field as _escaped wrote it."""
+    if b"\\" in data:
+        data = _ESCAPE.sub(lambda match: _checked_escape(match.group()), data)
+    return data.decode("utf-8", "surrogateescape")
+
+
+def _checked_escape(escape):
+    found = _UNESCAPED.get(escape)
+    _check(found is not None)
+    return found
+
+
+def _field_bytes(text):
+    return _escaped(text).encode("latin-1")
+
+
 class KeptProgramMap(ProgramMap):
     """A ProgramMap read from disk: an item is decoded when its name is
     looked up, so that loading costs no more for a big program than a small one."""
 
-    __slots__ = ("_data", "_start", "_all", "_decoded")
+    __slots__ = ("_data", "_table_at", "_start", "_count", "_all", "_decoded", "_table", "_shapes")
 
-    def __init__(self, program_id, data, start):
+    def __init__(self, program_id, data, table_at, start, count):
         self.program_id = program_id
-        self._data = data      # the item lines from `start` on
+        self._data = data      # the shared table at `table_at`, the item lines from `start` on
+        self._table_at = table_at
         self._start = start
+        self._count = count
         self._by_name = {}
         self._qualifiers = {}
         self._all = None
-        # order -> the item: one object an item whether reached by name or
-        # through `items`, since callers key their facts by the item.
+        # order -> (its line, the item): one object an item whether reached
+        # by name or through `items`, since callers key their facts by the item.
         self._decoded = {}
+        self._table = None
+        self._shapes = {}
         self.options = None
         self.compiled = None
         self.passed_sizes = {}
@@ -165,40 +317,77 @@ class KeptProgramMap(ProgramMap):
     @property
     def items(self):
         if self._all is None:
-            lines = sorted((int(order), data) for _name, order, data in self._fields())
-            self._all = tuple(self._item(order, data) for order, data in lines)
+            try:
+                lines = sorted((_digits(line.split(b"\t", 2)[1]), line)
+                               for line in self._data[self._start:].split(b"\n") if line)
+                _check([order for order, _line in lines] == list(range(self._count)))
+            except (ValueError, IndexError):
+                raise self._damaged() from None
+            self._all = tuple(self._item(order, line) for order, line in lines)
         return self._all
-
-    def _fields(self):
-        for line in self._data[self._start:].split(b"\n"):
-            if line:
-                name, order, data = line.split(b"\t", 2)
-                yield name, order, data
 
     def named(self, name):
         name = name.upper()
         found = self._by_name.get(name)
         if found is None:
-            found = [self._item(order, data)
-                     for order, data in self._lines(name.encode("utf-8", "surrogateescape"))]
+            found = [self._item(order, line) for order, line in self._lines(_field_bytes(name))]
             self._by_name[name] = found
         return found
 
     def names(self):
-        # In map order: that of the first item of each name.
-        first = {}
-        for name, order, _data in self._fields():
-            first.setdefault(name, int(order))
-        return [name.decode("utf-8", "surrogateescape") for name in sorted(first, key=first.get)]
+        # In map order: that of the first item of each name, the first of its lines.
+        pairs = re.findall(rb"^([^\t\n]*)\t([0-9]+)\t", self._data[self._start:], re.MULTILINE)
+        first = dict(reversed(pairs))
+        try:
+            return [_field_text(name) for name in sorted(first, key=lambda name: int(first[name]))]
+        except ValueError:
+            raise self._damaged() from None
 
-    def _item(self, order, data):
+    def _damaged(self):
+        return GlimberError("glimber: the map kept in %s is damaged; remove it" % cache_dir())
+
+    def _item(self, order, line):
         found = self._decoded.get(order)
         if found is None:
-            found = self._decoded[order] = _decoded(data)
+            found = self._decoded[order] = (line, self._decoded_line(line))
+        elif found[0] != line:
+            raise self._damaged()    # two lines of one order
+        return found[1]
+
+    def _decoded_line(self, line):
+        try:
+            fields = line.split(b"\t")
+            _check(len(fields) >= 7)
+            name, _order, offset, symbol, shape, count = fields[:6]
+            count = _digits(count)
+            qualifiers = fields[6:]
+            if count:
+                _check(len(qualifiers) == count)
+            else:
+                _check(qualifiers == [b""])
+                qualifiers = ()
+            section, level, size, indirect, attr, dimensions, condition, depending, size_depending, \
+                condition_false = self._shape(_digits(shape))
+            return DataItem(
+                _field_text(name), tuple(map(_field_text, qualifiers)), level, section,
+                StorageRef(_field_text(symbol), indirect), _digits(offset), size, attr, dimensions,
+                condition, depending, size_depending, condition_false)
+        except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
+            raise self._damaged() from None
+
+    def _shape(self, at):
+        found = self._shapes.get(at)
+        if found is None:
+            if self._table is None:
+                table = json.loads(self._data[self._table_at:self._start - 1].decode("utf-8", "surrogateescape"))
+                _check(isinstance(table, list))
+                self._table = table
+            _check(at < len(self._table))
+            found = self._shapes[at] = _shape(self._table[at])
         return found
 
     def _lines(self, wanted):
-        """(order, item data) of the lines of name `wanted`, found by halving the body."""
+        """(order, line) of the lines of name `wanted`, found by halving the body."""
         body = self._data
         low, high = self._start, len(body)
         while low < high:
@@ -210,27 +399,69 @@ class KeptProgramMap(ProgramMap):
             else:
                 high = start
         lines = []
-        while low < len(body):
-            tab = body.find(b"\t", low)
-            if tab < 0 or body[low:tab] != wanted:
-                break
-            end = body.find(b"\n", tab)
-            end = end if end >= 0 else len(body)
-            second = body.find(b"\t", tab + 1)
-            lines.append((int(body[tab + 1:second]), body[second + 1:end]))
-            low = end + 1
+        try:
+            while low < len(body):
+                tab = body.find(b"\t", low)
+                if tab < 0 or body[low:tab] != wanted:
+                    break
+                end = body.find(b"\n", tab)
+                end = end if end >= 0 else len(body)
+                lines.append((_digits(body[tab + 1:body.index(b"\t", tab + 1, end)]), body[low:end]))
+                low = end + 1
+        except ValueError:
+            raise self._damaged() from None
         return lines
 
 
-def _decoded(data):
-    try:
-        return _item(json.loads(data))
-    except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
-        raise GlimberError("glimber: the map kept in %s is damaged; remove it" % cache_dir()) from None
+def _digits(data):
+    _check(data.isdigit())
+    return int(data)
 
 
-# Items as JSON lists, in DataItem's field order; an OCCURS DEPENDING ON
+# A shape as a JSON list, in DataItem's field order; an OCCURS DEPENDING ON
 # object inline, as the item it is.
+
+def _shape_json(item):
+    attr = item.attr
+    return [item.section, item.level, item.size, item.storage.indirect,
+            [attr.type, attr.digits, attr.scale, attr.flags,
+             None if attr.pic is None else [list(run) for run in attr.pic]],
+            [list(d) for d in item.dimensions],
+            None if item.condition is None else [[_value_json(low), _value_json(high)]
+                                                 for low, high in item.condition],
+            [None if d is None else _item_json(d) for d in item.depending],
+            None if item.size_depending is None else
+            [_item_json(item.size_depending[0])] + list(item.size_depending[1:]),
+            [[_value_json(low), _value_json(high)] for low, high in item.condition_false]]
+
+
+def _shape(data):
+    _check(isinstance(data, list) and len(data) == 10)
+    (section, level, size, indirect, attr, dimensions, condition, depending, size_depending,
+     condition_false) = data
+    _check(isinstance(indirect, bool) and isinstance(attr, list) and len(attr) == 5
+           and isinstance(dimensions, list) and isinstance(depending, list) and isinstance(condition_false, list))
+    pic = attr[4]
+    if pic is not None:
+        _check(isinstance(pic, list))
+        pic = tuple((_text(s), _count(c)) for s, c in pic)
+    dims = []
+    for dimension in dimensions:
+        _check(isinstance(dimension, list) and len(dimension) == 2)
+        dims.append((_count(dimension[0]), _count(dimension[1])))
+    if condition is not None:
+        _check(isinstance(condition, list))
+        condition = tuple((_value(low), _value(high)) for low, high in condition)
+    if size_depending is not None:
+        _check(isinstance(size_depending, list) and len(size_depending) == 4)
+        size_depending = (_item(size_depending[0]),) + tuple(_count(n) for n in size_depending[1:])
+    return (_text(section), _count(level), _count(size), indirect,
+            FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
+            tuple(dims), condition, tuple(None if d is None else _item(d) for d in depending),
+            size_depending, tuple((_value(low), _value(high)) for low, high in condition_false))
+
+
+# An OCCURS DEPENDING ON object as a JSON list, in DataItem's field order.
 
 def _item_json(item):
     attr = item.attr

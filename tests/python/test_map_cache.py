@@ -109,7 +109,8 @@ class KeptMaps(unittest.TestCase):
                 return kept.read()
 
         def a_changed_offset(data):
-            return data.replace(b'"b_10",false],6,', b'"b_10",false],7,', 1)
+            # ORD-ID's offset, 0 in ORDER-REC.
+            return data.replace(b"\nORD-ID\t2\t0\t", b"\nORD-ID\t2\t1\t", 1)
 
         def garbage(data):
             return bytes(range(256)) * 10
