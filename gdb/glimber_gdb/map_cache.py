@@ -162,23 +162,34 @@ def _dumps(value):
 # item but its name, qualifiers, place and order: a program has few), then
 # one line an item, by name (then in map order) so that a look-up reads only
 # the lines of its name, of tab-separated fields:
-#     NAME  ORDER  OFFSET  SYMBOL  SHAPE  COUNT  QUALIFIER...
+#     NAME  ORDER  OFFSET  SYMBOL  INDIRECT  SHAPE  COUNT  QUALIFIER...
 # (one empty QUALIFIER field when COUNT is 0). Texts are the bytes of their
 # UTF-8 (surrogateescape), a backslash, tab or newline in them escaped.
 
-_LINE = "%s\t%d\t%d\t%s\t%d\t%d\t%s\n"
+# Of texts and numbers (%s of an int is its digits).
+_LINE = "%s\t%s\t%s\t%s\t%s\t%s\t%s\n"
 # DataItem is a tuple: its fields by place are cheaper to get than by name.
 _NAME = operator.itemgetter(0)
 _QUALIFIERS = operator.itemgetter(1)
 _STORAGE = operator.itemgetter(4)
 _OFFSET = operator.itemgetter(5)
-_SYMBOL = operator.itemgetter(0)
 # section level size attr dimensions condition depending size_depending
-# condition_false, and the storage's indirect.
+# condition_false
 _SHAPE = operator.itemgetter(3, 2, 6, 7, 8, 9, 10, 11, 12)
-_INDIRECT = operator.itemgetter(1)
 # Lines a write: what is held at once.
 _CHUNK = 512
+
+
+class _Places(dict):
+    """StorageRef -> its SYMBOL and INDIRECT fields: items of a record share it."""
+
+    def __init__(self, field):
+        super().__init__()
+        self._field = field
+
+    def __missing__(self, storage):
+        place = self[storage] = "%s\t%d" % (self._field(storage.symbol), storage.indirect)
+        return place
 
 
 class _Index(dict):
@@ -192,15 +203,15 @@ class _Index(dict):
 def _shapes(items):
     """The shapes of `items` (numbers), and the item of each shape first seen."""
     index = _Index()
-    shapes = list(map(index.__getitem__, zip(map(_SHAPE, items), map(_INDIRECT, map(_STORAGE, items)))))
+    shapes = list(map(index.__getitem__, map(_SHAPE, items)))
     # Equal shapes are one, but condition values 1.0 and 1.00 are equal and
     # not the same: a shape that holds a number is one only for items whose
     # shapes print the same.
-    numbers = {number for key, number in index.items() if key[0][5:] != _NOTHING and "Decimal(" in repr(key)}
+    numbers = {number for key, number in index.items() if key[5:] != _NOTHING and "Decimal(" in repr(key)}
     if numbers:
         exact = _Index()
         for at in itertools.compress(range(len(items)), map(numbers.__contains__, shapes)):
-            shapes[at] = exact[repr((_SHAPE(items[at]), items[at].storage.indirect))] + len(index)
+            shapes[at] = exact[repr(_SHAPE(items[at]))] + len(index)
     first = dict(zip(reversed(shapes), range(len(items) - 1, -1, -1)))
     numbers = sorted(first)
     if numbers[-1:] != [len(numbers) - 1]:
@@ -222,20 +233,19 @@ def _write_body(out, items, plain):
     size = len(table)
     crc = zlib.crc32(table)
     out.write(table)
+    names = list(map(_NAME, items)) if plain else [_escaped(item.name) for item in items]
+    order = sorted(range(count), key=names.__getitem__)
+    del names
+    by_name = list(map(items.__getitem__, order))
+    counts = list(map(len, map(_QUALIFIERS, by_name)))
+    places = _Places(str if plain else _escaped)
     if plain:
-        names = list(map(_NAME, items))
-        order = sorted(range(count), key=names.__getitem__)
-        del names
-        texts = map(_NAME, map(items.__getitem__, order)), map("\t".join, map(_QUALIFIERS, map(items.__getitem__, order)))
-        symbols = map(_SYMBOL, map(_STORAGE, map(items.__getitem__, order)))
+        texts = map(_NAME, by_name), map("\t".join, map(_QUALIFIERS, by_name))
     else:
-        names = [_escaped(item.name) for item in items]
-        order = sorted(range(count), key=names.__getitem__)
-        texts = map(names.__getitem__, order), ("\t".join(map(_escaped, items[at].qualifiers)) for at in order)
-        symbols = (_escaped(items[at].storage.symbol) for at in order)
-    lines = map(_LINE.__mod__, zip(
-        texts[0], order, map(_OFFSET, map(items.__getitem__, order)), symbols,
-        map(shapes.__getitem__, order), map(len, map(_QUALIFIERS, map(items.__getitem__, order))), texts[1]))
+        texts = (map(_escaped, map(_NAME, by_name)),
+                 ("\t".join(map(_escaped, item.qualifiers)) for item in by_name))
+    lines = map(_LINE.__mod__, zip(texts[0], order, map(_OFFSET, by_name), map(places.__getitem__, map(_STORAGE, by_name)),
+                                   map(shapes.__getitem__, order), counts, texts[1]))
     tabs = newlines = 0
     while True:
         chunk = "".join(itertools.islice(lines, _CHUNK))
@@ -252,11 +262,8 @@ def _write_body(out, items, plain):
         size += len(data)
         crc = zlib.crc32(data, crc)
         out.write(data)
-    if plain:
-        quals = sum(map(len, map(_QUALIFIERS, items)))
-        unqualified = operator.countOf(map(len, map(_QUALIFIERS, items)), 0)
-        if newlines != count or tabs != 5 * count + quals + unqualified:
-            return None
+    if plain and (newlines != count or tabs != 6 * count + sum(counts) + counts.count(0)):
+        return None
     return size, crc
 
 
@@ -357,20 +364,21 @@ class KeptProgramMap(ProgramMap):
     def _decoded_line(self, line):
         try:
             fields = line.split(b"\t")
-            _check(len(fields) >= 7)
-            name, _order, offset, symbol, shape, count = fields[:6]
+            _check(len(fields) >= 8)
+            name, _order, offset, symbol, indirect, shape, count = fields[:7]
             count = _digits(count)
-            qualifiers = fields[6:]
+            _check(indirect in (b"0", b"1"))
+            qualifiers = fields[7:]
             if count:
                 _check(len(qualifiers) == count)
             else:
                 _check(qualifiers == [b""])
                 qualifiers = ()
-            section, level, size, indirect, attr, dimensions, condition, depending, size_depending, \
+            section, level, size, attr, dimensions, condition, depending, size_depending, \
                 condition_false = self._shape(_digits(shape))
             return DataItem(
                 _field_text(name), tuple(map(_field_text, qualifiers)), level, section,
-                StorageRef(_field_text(symbol), indirect), _digits(offset), size, attr, dimensions,
+                StorageRef(_field_text(symbol), indirect == b"1"), _digits(offset), size, attr, dimensions,
                 condition, depending, size_depending, condition_false)
         except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
             raise self._damaged() from None
@@ -423,7 +431,7 @@ def _digits(data):
 
 def _shape_json(item):
     attr = item.attr
-    return [item.section, item.level, item.size, item.storage.indirect,
+    return [item.section, item.level, item.size,
             [attr.type, attr.digits, attr.scale, attr.flags,
              None if attr.pic is None else [list(run) for run in attr.pic]],
             [list(d) for d in item.dimensions],
@@ -436,10 +444,9 @@ def _shape_json(item):
 
 
 def _shape(data):
-    _check(isinstance(data, list) and len(data) == 10)
-    (section, level, size, indirect, attr, dimensions, condition, depending, size_depending,
-     condition_false) = data
-    _check(isinstance(indirect, bool) and isinstance(attr, list) and len(attr) == 5
+    _check(isinstance(data, list) and len(data) == 9)
+    (section, level, size, attr, dimensions, condition, depending, size_depending, condition_false) = data
+    _check(isinstance(attr, list) and len(attr) == 5
            and isinstance(dimensions, list) and isinstance(depending, list) and isinstance(condition_false, list))
     pic = attr[4]
     if pic is not None:
@@ -455,7 +462,7 @@ def _shape(data):
     if size_depending is not None:
         _check(isinstance(size_depending, list) and len(size_depending) == 4)
         size_depending = (_item(size_depending[0]),) + tuple(_count(n) for n in size_depending[1:])
-    return (_text(section), _count(level), _count(size), indirect,
+    return (_text(section), _count(level), _count(size),
             FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
             tuple(dims), condition, tuple(None if d is None else _item(d) for d in depending),
             size_depending, tuple((_value(low), _value(high)) for low, high in condition_false))
