@@ -127,8 +127,9 @@ def save(key, stamps, program_map):
             # The size and checksum of the body, known once it is written, go
             # in a field of fixed width at the end of the header.
             out.write(_header(header, 0, 0))
-            body = _write_body(out, items, True)
-            if body is None:
+            try:
+                body = _write_body(out, items, True)
+            except _NotPlain:
                 out.seek(0)
                 out.truncate()
                 out.write(_header(header, 0, 0))
@@ -162,12 +163,13 @@ def _dumps(value):
 # item but its name, qualifiers, place and order: a program has few), then
 # one line an item, by name (then in map order) so that a look-up reads only
 # the lines of its name, of tab-separated fields:
-#     NAME  ORDER  OFFSET  SYMBOL  INDIRECT  SHAPE  COUNT  QUALIFIER...
-# (one empty QUALIFIER field when COUNT is 0). Texts are the bytes of their
-# UTF-8 (surrogateescape), a backslash, tab or newline in them escaped.
+#     NAME  ORDER  OFFSET  SYMBOL  INDIRECT  SHAPE  QUALIFIER...
+# (one empty QUALIFIER field when there is none; ORDER is the place in the
+# map). Texts are the bytes of their UTF-8 (surrogateescape), a backslash,
+# tab or newline in them escaped, an empty one written \e.
 
 # Of texts and numbers (%s of an int is its digits).
-_LINE = "%s\t%s\t%s\t%s\t%s\t%s\t%s\n"
+_LINE = "%s\t%s\t%s\t%s\t%s\t%s\n"
 # DataItem is a tuple: its fields by place are cheaper to get than by name.
 _NAME = operator.itemgetter(0)
 _QUALIFIERS = operator.itemgetter(1)
@@ -180,16 +182,33 @@ _SHAPE = operator.itemgetter(3, 2, 6, 7, 8, 9, 10, 11, 12)
 _CHUNK = 512
 
 
-class _Places(dict):
-    """StorageRef -> its SYMBOL and INDIRECT fields: items of a record share it."""
+class _NotPlain(Exception):
+    """A text that cannot be written as it is."""
 
-    def __init__(self, field):
+
+def _plain(text):
+    """`text` as it is written when it needs no escape (ASCII, no backslash,
+    tab or newline); _NotPlain otherwise."""
+    if not text.isascii() or "\\" in text or "\t" in text or "\n" in text:
+        raise _NotPlain()
+    return text
+
+
+class _Fields(dict):
+    """A value -> its fields, made once: items of a record share their
+    storage, those of a group their qualifiers."""
+
+    def __init__(self, fields):
         super().__init__()
-        self._field = field
+        self._fields = fields
 
-    def __missing__(self, storage):
-        place = self[storage] = "%s\t%d" % (self._field(storage.symbol), storage.indirect)
-        return place
+    def __missing__(self, value):
+        found = self[value] = self._fields(value)
+        return found
+
+
+def _place_fields(text):
+    return lambda storage: "%s\t%d" % (text(storage.symbol), storage.indirect)
 
 
 class _Index(dict):
@@ -225,50 +244,50 @@ _NOTHING = (None, (), None, ())
 
 
 def _write_body(out, items, plain):
-    """Writes the body of `items`; its (size, crc32), or None when `plain`
-    (texts written as they are) cannot hold one of them."""
+    """Writes the body of `items` and gives its (size, crc32); _NotPlain
+    when `plain` (texts written as they are) cannot hold one of them."""
     count = len(items)
+    text = _plain if plain else _escaped
+    names = list(map(_NAME, items))
+    if plain:
+        _plain("".join(names))
+        qualifiers = set(itertools.chain.from_iterable(map(_QUALIFIERS, items)))
+        if "" in qualifiers:
+            raise _NotPlain()
+        _plain("".join(qualifiers))
+        del qualifiers
+    else:
+        names = list(map(_escaped, names))
+    order = sorted(range(count), key=names.__getitem__)
+    if plain and count and names[order[0]] == "":
+        raise _NotPlain()   # written \e
+    del names
     shapes, table = _shapes(items)
     table = _dumps([_shape_json(item) for item in table]) + b"\n"
     size = len(table)
     crc = zlib.crc32(table)
     out.write(table)
-    names = list(map(_NAME, items)) if plain else [_escaped(item.name) for item in items]
-    order = sorted(range(count), key=names.__getitem__)
-    del names
     by_name = list(map(items.__getitem__, order))
-    counts = list(map(len, map(_QUALIFIERS, by_name)))
-    places = _Places(str if plain else _escaped)
-    if plain:
-        texts = map(_NAME, by_name), map("\t".join, map(_QUALIFIERS, by_name))
-    else:
-        texts = (map(_escaped, map(_NAME, by_name)),
-                 ("\t".join(map(_escaped, item.qualifiers)) for item in by_name))
-    lines = map(_LINE.__mod__, zip(texts[0], order, map(_OFFSET, by_name), map(places.__getitem__, map(_STORAGE, by_name)),
-                                   map(shapes.__getitem__, order), counts, texts[1]))
-    tabs = newlines = 0
+    places = _Fields(_place_fields(text))
+    lines = map(_LINE.__mod__, zip(
+        map(_NAME, by_name) if plain else map(_escaped, map(_NAME, by_name)), order, map(_OFFSET, by_name),
+        map(places.__getitem__, map(_STORAGE, by_name)), map(shapes.__getitem__, order),
+        map("\t".join, map(_QUALIFIERS, by_name)) if plain else
+        ("\t".join(map(_escaped, item.qualifiers)) for item in by_name)))
     while True:
-        chunk = "".join(itertools.islice(lines, _CHUNK))
+        chunk = "".join(itertools.islice(lines, _CHUNK)).encode("latin-1")
         if not chunk:
             break
-        if plain:
-            # Texts of ASCII but a backslash, tab or newline: the chunk is as
-            # it is written; a count of the separators shows none was in a text.
-            if not chunk.isascii() or "\\" in chunk:
-                return None
-            tabs += chunk.count("\t")
-            newlines += chunk.count("\n")
-        data = chunk.encode("latin-1")
-        size += len(data)
-        crc = zlib.crc32(data, crc)
-        out.write(data)
-    if plain and (newlines != count or tabs != 6 * count + sum(counts) + counts.count(0)):
-        return None
+        size += len(chunk)
+        crc = zlib.crc32(chunk, crc)
+        out.write(chunk)
     return size, crc
 
 
 def _escaped(text):
     """The bytes of `text` as a field, seen as latin-1 text."""
+    if not text:
+        return "\\e"
     data = text.encode("utf-8", "surrogateescape")
     if b"\\" in data or b"\t" in data or b"\n" in data:
         data = data.replace(b"\\", b"\\\\").replace(b"\t", b"\\t").replace(b"\n", b"\\n")
@@ -281,6 +300,8 @@ _ESCAPE = re.compile(rb"\\.?", re.DOTALL)
 
 def _field_text(data):
     """The text of a field as _escaped wrote it."""
+    if data == b"\\e":
+        return ""
     if b"\\" in data:
         data = _ESCAPE.sub(lambda match: _checked_escape(match.group()), data)
     return data.decode("utf-8", "surrogateescape")
@@ -364,16 +385,14 @@ class KeptProgramMap(ProgramMap):
     def _decoded_line(self, line):
         try:
             fields = line.split(b"\t")
-            _check(len(fields) >= 8)
-            name, _order, offset, symbol, indirect, shape, count = fields[:7]
-            count = _digits(count)
+            _check(len(fields) >= 7)
+            name, _order, offset, symbol, indirect, shape = fields[:6]
             _check(indirect in (b"0", b"1"))
-            qualifiers = fields[7:]
-            if count:
-                _check(len(qualifiers) == count)
-            else:
-                _check(qualifiers == [b""])
+            qualifiers = fields[6:]
+            if qualifiers == [b""]:
                 qualifiers = ()
+            else:
+                _check(all(qualifiers))
             section, level, size, attr, dimensions, condition, depending, size_depending, \
                 condition_false = self._shape(_digits(shape))
             return DataItem(
