@@ -11,6 +11,7 @@ or whose files have changed since, is ignored (and built again). JSON, never
 pickle: loading a file must run no code, and every value is checked on load.
 """
 
+import array
 import decimal
 import hashlib
 import itertools
@@ -179,7 +180,7 @@ _OFFSET = operator.itemgetter(5)
 # condition_false
 _SHAPE = operator.itemgetter(3, 2, 6, 7, 8, 9, 10, 11, 12)
 # Lines a write: what is held at once.
-_CHUNK = 512
+_CHUNK = 256
 
 
 class _NotPlain(Exception):
@@ -222,7 +223,7 @@ class _Index(dict):
 def _shapes(items):
     """The shapes of `items` (numbers), and the item of each shape first seen."""
     index = _Index()
-    shapes = list(map(index.__getitem__, map(_SHAPE, items)))
+    shapes = array.array("I", map(index.__getitem__, map(_SHAPE, items)))
     # Equal shapes are one, but condition values 1.0 and 1.00 are equal and
     # not the same: a shape that holds a number is one only for items whose
     # shapes print the same.
@@ -236,7 +237,7 @@ def _shapes(items):
     if numbers[-1:] != [len(numbers) - 1]:
         # Those made exact left numbers no item has.
         renumbered = {number: new for new, number in enumerate(numbers)}
-        shapes = list(map(renumbered.__getitem__, shapes))
+        shapes = array.array("I", map(renumbered.__getitem__, shapes))
     return shapes, [items[first[number]] for number in numbers]
 
 
@@ -248,20 +249,23 @@ def _write_body(out, items, plain):
     when `plain` (texts written as they are) cannot hold one of them."""
     count = len(items)
     text = _plain if plain else _escaped
-    names = list(map(_NAME, items))
     if plain:
-        _plain("".join(names))
+        _plain("".join(map(_NAME, items)))
         qualifiers = set(itertools.chain.from_iterable(map(_QUALIFIERS, items)))
         if "" in qualifiers:
             raise _NotPlain()
         _plain("".join(qualifiers))
         del qualifiers
+        # No list of the names: the sort holds them once already.
+        order = sorted(range(count), key=lambda at: items[at][0])
+        if count and items[order[0]].name == "":
+            raise _NotPlain()   # written \e
     else:
-        names = list(map(_escaped, names))
-    order = sorted(range(count), key=names.__getitem__)
-    if plain and count and names[order[0]] == "":
-        raise _NotPlain()   # written \e
-    del names
+        names = list(map(_escaped, map(_NAME, items)))
+        order = sorted(range(count), key=names.__getitem__)
+        del names
+    # Held as machine words: an int object is 7 times their size.
+    order = array.array("I", order)
     shapes, table = _shapes(items)
     table = _dumps([_shape_json(item) for item in table]) + b"\n"
     size = len(table)
