@@ -94,16 +94,18 @@ def load(key, unchanged):
                 or header.get("code") != code_stamp() or header.get("key") != key \
                 or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
             return None
+        sizes_end = data.find(b"\n", end + 1)
         # The shared table is read on the first look-up: only its bounds now.
-        table_end = data.find(b"\n", end + 1)
+        table_end = data.find(b"\n", sizes_end + 1) if sizes_end >= 0 else -1
         if table_end < 0:
             return None
         stamps = _stamps(header.get("stamps"))
         if not unchanged(stamps):
             return None
-        kept = KeptProgramMap(_text(header.get("program")), data, end + 1, table_end + 1,
+        kept = KeptProgramMap(_text(header.get("program")), data, sizes_end + 1, table_end + 1,
                               _count(header.get("items")))
         _set_facts(kept, header.get("program_facts"))
+        kept.storage_sizes = _storage_sizes(data[end + 1:sizes_end])
         return stamps, kept
     except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
         return None
@@ -129,12 +131,12 @@ def save(key, stamps, program_map):
             # in a field of fixed width at the end of the header.
             out.write(_header(header, 0, 0))
             try:
-                body = _write_body(out, items, True)
+                body = _write_body(out, items, program_map.storage_sizes, True)
             except _NotPlain:
                 out.seek(0)
                 out.truncate()
                 out.write(_header(header, 0, 0))
-                body = _write_body(out, items, False)
+                body = _write_body(out, items, program_map.storage_sizes, False)
             out.seek(0)
             out.write(_header(header, *body))
         os.replace(temporary, path)
@@ -160,10 +162,11 @@ def _dumps(value):
     return _ENCODE(value).encode("utf-8", "surrogateescape")
 
 
-# The body: a line of JSON, the table of the shapes items share (all of an
-# item but its name, qualifiers, place and order: a program has few), then
-# one line an item, by name (then in map order) so that a look-up reads only
-# the lines of its name, of tab-separated fields:
+# The body: a line of the sizes of the record storage (SYMBOL SIZE pairs), a
+# line of JSON, the table of the shapes items share (all of an item but its
+# name, qualifiers, place and order: a program has few), then one line an
+# item, by name (then in map order) so that a look-up reads only the lines
+# of its name, of tab-separated fields:
 #     NAME  ORDER  OFFSET  SYMBOL  INDIRECT  SHAPE  QUALIFIER...
 # (one empty QUALIFIER field when there is none; ORDER is the place in the
 # map). Texts are the bytes of their UTF-8 (surrogateescape), a backslash,
@@ -176,6 +179,7 @@ _NAME = operator.itemgetter(0)
 _QUALIFIERS = operator.itemgetter(1)
 _STORAGE = operator.itemgetter(4)
 _OFFSET = operator.itemgetter(5)
+_SIZE = operator.itemgetter(1)
 # section level size attr dimensions condition depending size_depending
 # condition_false
 _SHAPE = operator.itemgetter(3, 2, 6, 7, 8, 9, 10, 11, 12)
@@ -244,7 +248,7 @@ def _shapes(items):
 _NOTHING = (None, (), None, ())
 
 
-def _write_body(out, items, plain):
+def _write_body(out, items, storage_sizes, plain):
     """Writes the body of `items` and gives its (size, crc32); _NotPlain
     when `plain` (texts written as they are) cannot hold one of them."""
     count = len(items)
@@ -266,8 +270,16 @@ def _write_body(out, items, plain):
         del names
     # Held as machine words: an int object is 7 times their size.
     order = array.array("I", order)
+    # A program has a record storage for every few items: their sizes in a
+    # line of SYMBOL SIZE pairs, read at once when the map is.
+    sizes = sorted(storage_sizes.items())
+    symbols = list(map(_NAME, sizes))
+    if plain:
+        _plain("".join(symbols))
+    sizes = ("\t".join(map("%s\t%d".__mod__, zip(map(text, symbols), map(_SIZE, sizes)))) + "\n").encode("latin-1")
+    del symbols
     shapes, table = _shapes(items)
-    table = _dumps([_shape_json(item) for item in table]) + b"\n"
+    table = sizes + _dumps([_shape_json(item) for item in table]) + b"\n"
     size = len(table)
     crc = zlib.crc32(table)
     out.write(table)
@@ -546,15 +558,14 @@ def _item(data):
 
 # What the loader sets on a map beside its items: the program's DISPLAY
 # options, when it was compiled, the fields that hold what ANY LENGTH items
-# were passed, and the sizes of its record storage.
+# were passed (and, in a line of their own, the sizes of its record storage).
 
 def _facts_json(program_map):
     options = program_map.options
     return {"options": None if options is None else list(options),
             "compiled": None if program_map.compiled is None else list(program_map.compiled),
             "passed_sizes": [[symbol, offset, name, field]
-                             for (symbol, offset, name), field in sorted(program_map.passed_sizes.items())],
-            "storage_sizes": sorted([symbol, size] for symbol, size in program_map.storage_sizes.items())}
+                             for (symbol, offset, name), field in sorted(program_map.passed_sizes.items())]}
 
 
 def _set_facts(program_map, data):
@@ -574,11 +585,19 @@ def _set_facts(program_map, data):
         _check(isinstance(entry, list) and len(entry) == 4)
         symbol = None if entry[0] is None else _text(entry[0])
         program_map.passed_sizes[(symbol, _count(entry[1]), _text(entry[2]))] = _text(entry[3])
-    sizes = data.get("storage_sizes")
-    _check(isinstance(sizes, list))
-    for entry in sizes:
-        _check(isinstance(entry, list) and len(entry) == 2)
-        program_map.storage_sizes[_text(entry[0])] = _count(entry[1])
+
+
+def _storage_sizes(line):
+    """The sizes of the record storage from their line."""
+    if not line:
+        return {}
+    if b"\\" in line:
+        fields = list(map(_field_text, line.split(b"\t")))
+    else:
+        fields = line.decode("utf-8", "surrogateescape").split("\t")
+    sizes = fields[1::2]
+    _check(len(fields) % 2 == 0 and all(map(str.isdigit, sizes)) and all(map(str.isascii, sizes)))
+    return dict(zip(fields[0::2], map(int, sizes)))
 
 
 def _stamps(data):

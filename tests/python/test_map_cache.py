@@ -195,8 +195,10 @@ class ForgedEntries(unittest.TestCase):
         self.addCleanup(env.stop)
         self.addCleanup(shutil.rmtree, self.top)
 
-    def keep(self, items):
-        map_cache.save(self.KEY, [("/none", None)], ProgramMap("FORGED", items))
+    def keep(self, items, storage_sizes=None):
+        program_map = ProgramMap("FORGED", items)
+        program_map.storage_sizes = storage_sizes or {}
+        map_cache.save(self.KEY, [("/none", None)], program_map)
         with open(map_cache.entry_path(self.KEY), "rb") as kept:
             return kept.read()
 
@@ -245,8 +247,10 @@ class ForgedEntries(unittest.TestCase):
         place = StorageRef("b_8", False)
         items = [DataItem(name, ("REC",), 5, "working", place, at, 1, FieldAttr(33, 0, 0, 0, None), (), None)
                  for at, name in enumerate(["ALPHA", "BETA", "GAMMA"])]
-        good = self.keep(items)
-        header, table, body = good.split(b"\n", 2)
+        good = self.keep(items, {"b_8": 3, "b_9": 12})
+        _header, sizes, table, body = good.split(b"\n", 3)
+        self.assertEqual(sizes, b"b_8\t3\tb_9\t12")
+        self.assertEqual(self.load().storage_sizes, {"b_8": 3, "b_9": 12})
         self.assertIn(b"\nBETA\t1\t1\tb_8\t0\t0\tREC\n", good)
         cases = [
             ("a shape out of the table", table, body.replace(b"BETA\t1\t1\tb_8\t0\t0\t", b"BETA\t1\t1\tb_8\t0\t1\t")),
@@ -261,7 +265,7 @@ class ForgedEntries(unittest.TestCase):
             with self.subTest(why):
                 self.assertNotEqual((damaged_table, damaged_body), (table, body))
                 with open(map_cache.entry_path(self.KEY), "wb") as out:
-                    out.write(forged(good, damaged_table + b"\n" + damaged_body))
+                    out.write(forged(good, sizes + b"\n" + damaged_table + b"\n" + damaged_body))
                 kept = self.load()
                 with self.assertRaisesRegex(GlimberError, r"^glimber: the map kept in .* is damaged; remove it$"):
                     kept.named("BETA")
@@ -269,13 +273,20 @@ class ForgedEntries(unittest.TestCase):
                     kept.named("GAMMA")
         with self.subTest("two lines of one order"):
             with open(map_cache.entry_path(self.KEY), "wb") as out:
-                out.write(forged(good, table + b"\n" + body.replace(b"GAMMA\t2\t", b"GAMMA\t1\t")))
+                out.write(forged(good, sizes + b"\n" + table + b"\n" + body.replace(b"GAMMA\t2\t", b"GAMMA\t1\t")))
             kept = self.load()
             kept.named("BETA")
             with self.assertRaisesRegex(GlimberError, r"is damaged"):
                 kept.named("GAMMA")
             with self.assertRaisesRegex(GlimberError, r"is damaged"):
                 self.load().items
+        # The sizes are read with the header: an entry of a wrong one is no map.
+        for why, damaged in [("a size not a number", b"b_8\t3\tb_9\tx2"), ("a size alone", b"b_8\t3\tb_9"),
+                             ("a size of other digits", "b_8\t\u0663".encode()), ("no sizes line", b"")]:
+            with self.subTest(why):
+                with open(map_cache.entry_path(self.KEY), "wb") as out:
+                    out.write(forged(good, (damaged + b"\n" if damaged else b"") + table + b"\n" + body))
+                self.assertIsNone(map_cache.load(self.KEY, lambda stamps: True))
 
 
 class BoundedReading(unittest.TestCase):
