@@ -333,6 +333,11 @@ def _field_bytes(text):
     return _escaped(text).encode("latin-1")
 
 
+# NAME and ORDER of a line, the line read through (faster than a match
+# anchored at each line's start).
+_NAME_ORDER = re.compile(rb"([^\t\n]*)\t([0-9]+)\t[^\n]*(?:\n|\Z)")
+
+
 class KeptProgramMap(ProgramMap):
     """A ProgramMap read from disk: an item is decoded when its name is
     looked up, so that loading costs no more for a big program than a small one."""
@@ -380,10 +385,17 @@ class KeptProgramMap(ProgramMap):
 
     def names(self):
         # In map order: that of the first item of each name, the first of its lines.
-        pairs = re.findall(rb"^([^\t\n]*)\t([0-9]+)\t", self._data[self._start:], re.MULTILINE)
+        pairs = _NAME_ORDER.findall(self._data, self._start)
         first = dict(reversed(pairs))
+        # Orders are of one item each: placed, not sorted (no name is b"").
+        names = list(filter(None, map(dict(zip(map(int, first.values()), first)).get, range(self._count))))
+        if len(names) != len(first):
+            raise self._damaged()   # an empty name field, or an order not of the map
+        joined = b"\n".join(names)
+        if b"\\" not in joined:
+            return joined.decode("utf-8", "surrogateescape").split("\n") if names else []
         try:
-            return [_field_text(name) for name in sorted(first, key=lambda name: int(first[name]))]
+            return list(map(_field_text, names))
         except ValueError:
             raise self._damaged() from None
 
