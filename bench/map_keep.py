@@ -10,9 +10,12 @@ RECORDS (default 450 2500: 3,600 and 22,500 items) as in
 bench/data_map_build.py, compiled with cobc -g -x in a temporary folder; a
 FOLDER is one that already holds a bench.cbl compiled so (its generated
 files beside it), and is only read. Maps are kept in a temporary
-XDG_CACHE_HOME. Asserts nothing. Needs cobc for RECORDS.
+XDG_CACHE_HOME. Python's cycle collector is paused while timing, as
+map_loader.load_map pauses it around both. Asserts nothing. Needs cobc for
+RECORDS.
 """
 
+import gc
 import os
 import shutil
 import subprocess
@@ -112,7 +115,11 @@ def main():
                 subprocess.run([cobc, "-g", "-x", "bench.cbl"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
             else:
                 folder = os.path.abspath(argument)
-            measure(top, folder)
+            gc.disable()
+            try:
+                measure(top, folder)
+            finally:
+                gc.enable()
     finally:
         if saved is None:
             os.environ.pop("XDG_CACHE_HOME", None)

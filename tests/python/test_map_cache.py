@@ -280,6 +280,14 @@ class ForgedEntries(unittest.TestCase):
                 kept.named("GAMMA")
             with self.assertRaisesRegex(GlimberError, r"is damaged"):
                 self.load().items
+        with self.subTest("an order not of the map"):
+            with open(map_cache.entry_path(self.KEY), "wb") as out:
+                out.write(forged(good, sizes + b"\n" + table + b"\n" + body.replace(b"GAMMA\t2\t", b"GAMMA\t3\t")))
+            self.assertEqual(self.load().named("GAMMA")[0].offset, 2)
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                self.load().names()
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                self.load().items
         # The sizes are read with the header: an entry of a wrong one is no map.
         for why, damaged in [("a size not a number", b"b_8\t3\tb_9\tx2"), ("a size alone", b"b_8\t3\tb_9"),
                              ("a size of other digits", "b_8\t\u0663".encode()), ("no sizes line", b"")]:
