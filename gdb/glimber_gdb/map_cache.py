@@ -342,7 +342,8 @@ class KeptProgramMap(ProgramMap):
     """A ProgramMap read from disk: an item is decoded when its name is
     looked up, so that loading costs no more for a big program than a small one."""
 
-    __slots__ = ("_data", "_table_at", "_start", "_count", "_all", "_decoded", "_table", "_shapes")
+    __slots__ = ("_data", "_table_at", "_start", "_count", "_all", "_decoded", "_table", "_shapes", "_places",
+                 "_qualifiers_of")
 
     def __init__(self, program_id, data, table_at, start, count):
         self.program_id = program_id
@@ -358,6 +359,8 @@ class KeptProgramMap(ProgramMap):
         self._decoded = {}
         self._table = None
         self._shapes = {}
+        self._places = {}
+        self._qualifiers_of = {}
         self.options = None
         self.compiled = None
         self.passed_sizes = {}
@@ -412,21 +415,27 @@ class KeptProgramMap(ProgramMap):
 
     def _decoded_line(self, line):
         try:
-            fields = line.split(b"\t")
-            _check(len(fields) >= 7)
-            name, _order, offset, symbol, indirect, shape = fields[:6]
-            _check(indirect in (b"0", b"1"))
-            qualifiers = fields[6:]
-            if qualifiers == [b""]:
-                qualifiers = ()
-            else:
-                _check(all(qualifiers))
+            fields = line.split(b"\t", 6)
+            _check(len(fields) == 7)
+            name, _order, offset, symbol, indirect, shape, qualifiers = fields
+            # Items of a record share their storage, those of a group their
+            # qualifiers: each decoded once.
+            place = self._places.get((symbol, indirect))
+            if place is None:
+                _check(indirect in (b"0", b"1"))
+                place = self._places[(symbol, indirect)] = StorageRef(_field_text(symbol), indirect == b"1")
+            found = self._qualifiers_of.get(qualifiers)
+            if found is None:
+                found = ()
+                if qualifiers:
+                    split = qualifiers.split(b"\t")
+                    _check(all(split))
+                    found = tuple(map(_field_text, split))
+                self._qualifiers_of[qualifiers] = found
             section, level, size, attr, dimensions, condition, depending, size_depending, \
                 condition_false = self._shape(_digits(shape))
-            return DataItem(
-                _field_text(name), tuple(map(_field_text, qualifiers)), level, section,
-                StorageRef(_field_text(symbol), indirect == b"1"), _digits(offset), size, attr, dimensions,
-                condition, depending, size_depending, condition_false)
+            return DataItem(_field_text(name), found, level, section, place, _digits(offset), size, attr,
+                            dimensions, condition, depending, size_depending, condition_false)
         except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
             raise self._damaged() from None
 
