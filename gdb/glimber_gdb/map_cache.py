@@ -199,23 +199,6 @@ def _plain(text):
     return text
 
 
-class _Fields(dict):
-    """A value -> its fields, made once: items of a record share their
-    storage, those of a group their qualifiers."""
-
-    def __init__(self, fields):
-        super().__init__()
-        self._fields = fields
-
-    def __missing__(self, value):
-        found = self[value] = self._fields(value)
-        return found
-
-
-def _place_fields(text):
-    return lambda storage: "%s\t%d" % (text(storage.symbol), storage.indirect)
-
-
 class _Index(dict):
     """key -> its number, in the order first seen."""
 
@@ -252,7 +235,6 @@ def _write_body(out, items, storage_sizes, plain):
     """Writes the body of `items` and gives its (size, crc32); _NotPlain
     when `plain` (texts written as they are) cannot hold one of them."""
     count = len(items)
-    text = _plain if plain else _escaped
     if plain:
         _plain("".join(map(_NAME, items)))
         qualifiers = set(itertools.chain.from_iterable(map(_QUALIFIERS, items)))
@@ -273,18 +255,25 @@ def _write_body(out, items, storage_sizes, plain):
     # A program has a record storage for every few items: their sizes in a
     # line of SYMBOL SIZE pairs, read at once when the map is.
     sizes = sorted(storage_sizes.items())
-    symbols = list(map(_NAME, sizes))
     if plain:
-        _plain("".join(symbols))
-    sizes = ("\t".join(map("%s\t%d".__mod__, zip(map(text, symbols), map(_SIZE, sizes)))) + "\n").encode("latin-1")
-    del symbols
+        _plain("".join(map(_NAME, sizes)))
+    else:
+        sizes = list(zip(map(_escaped, map(_NAME, sizes)), map(_SIZE, sizes)))
+    sizes = ("\t".join(map("%s\t%d".__mod__, sizes)) + "\n").encode("latin-1")
     shapes, table = _shapes(items)
     table = sizes + _dumps([_shape_json(item) for item in table]) + b"\n"
     size = len(table)
     crc = zlib.crc32(table)
     out.write(table)
     by_name = list(map(items.__getitem__, order))
-    places = _Fields(_place_fields(text))
+    # StorageRef -> its SYMBOL and INDIRECT fields, made at once for all.
+    storages = list(set(map(_STORAGE, items)))
+    if plain:
+        _plain("".join(map(_NAME, storages)))
+        places = dict(zip(storages, map("%s\t%d".__mod__, storages)))
+    else:
+        places = {storage: "%s\t%d" % (_escaped(storage.symbol), storage.indirect) for storage in storages}
+    del storages
     lines = map(_LINE.__mod__, zip(
         map(_NAME, by_name) if plain else map(_escaped, map(_NAME, by_name)), order, map(_OFFSET, by_name),
         map(places.__getitem__, map(_STORAGE, by_name)), map(shapes.__getitem__, order),
