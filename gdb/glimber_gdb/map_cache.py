@@ -2,13 +2,15 @@
 """Program maps kept on disk, so that the next GDB session on the same program
 starts without building its map again.
 
-One JSON file per program map under $XDG_CACHE_HOME/glimber/maps (or
-~/.cache/glimber/maps), named after a digest of what it is the map of. Each
-holds the format version, the code that built it, the program it is of and
-the stamps of the files it was built from; an entry that is unreadable,
-truncated, of another version, of another program or built by other code,
-or whose files have changed since, is ignored (and built again). JSON, never
-pickle: loading a file must run no code, and every value is checked on load.
+One file per program map under $XDG_CACHE_HOME/glimber/maps (or
+~/.cache/glimber/maps), named after a digest of what it is the map of: a JSON
+header (the format version, the code that built it, the program it is of, the
+stamps of the files it was built from, the checksum of the rest), then the
+body described above _LINE. An entry that is unreadable, truncated, of
+another version, of another program or built by other code, or whose files
+have changed since, is ignored (and built again). JSON and text, never
+pickle: loading a file must run no code, and every value is checked as it is
+read.
 """
 
 import array

@@ -243,6 +243,11 @@ class ForgedEntries(unittest.TestCase):
                 self.assertEqual(list(kept.items), items)
                 self.assertEqual([str(i.condition[0][0]) for i in kept.items if i.condition], ["1.0", "1.00"])
 
+    def test_a_map_of_no_items_round_trips(self):
+        self.keep([])
+        kept = self.load()
+        self.assertEqual((kept.items, kept.names(), kept.named("A"), kept.storage_sizes), ((), [], [], {}))
+
     def test_checked_values_never_give_a_wrong_map(self):
         place = StorageRef("b_8", False)
         items = [DataItem(name, ("REC",), 5, "working", place, at, 1, FieldAttr(33, 0, 0, 0, None), (), None)
