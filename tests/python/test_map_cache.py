@@ -2,6 +2,7 @@
 """Tests of the maps kept on disk: a kept map is the map built, and a damaged,
 foreign, stale or oversized entry or file never gives a wrong value."""
 
+import decimal
 import json
 import os
 import shutil
@@ -9,7 +10,11 @@ import tempfile
 import unittest
 from unittest import mock
 
+import zlib
+
 from glimber_gdb import GlimberError, map_cache, map_loader
+from glimber_gdb.field_attr import FieldAttr
+from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATED = os.path.join(HERE, "data_map_generated")
@@ -109,12 +114,30 @@ class KeptMaps(unittest.TestCase):
                 return kept.read()
 
         def a_changed_offset(data):
-            return data.replace(b'"b_10",false],6,', b'"b_10",false],7,', 1)
+            # ORD-ID's offset, 0 in ORDER-REC.
+            return data.replace(b"\nORD-ID\t2\t0\t", b"\nORD-ID\t2\t1\t", 1)
 
         def garbage(data):
             return bytes(range(256)) * 10
 
+        def other_code(data):
+            header, body = data.split(b"\n", 1)
+            fields = json.loads(header)
+            fields["code"] = "0" * 64
+            return json.dumps(fields).encode() + b"\n" + body
+
+        def a_changed_table(data):
+            # ORDER-REC's size, 31, in the shared table.
+            return data.replace(b'["working",1,31,', b'["working",1,32,', 1)
+
+        def cut_at(mark, after):
+            return lambda data: data[:data.index(mark) + len(mark) * after]
+
         cases = [("truncated", truncated), ("another format version", other_version),
+                 ("built by other code", other_code), ("a changed shared table", a_changed_table),
+                 ("cut in the header", cut_at(b'"stamps"', 0)), ("cut after the header", cut_at(b"\n", 1)),
+                 ("cut in the table", cut_at(b'["working"', 1)), ("cut after a line", cut_at(b"\nORD-ID\t", 0)),
+                 ("cut in a line", cut_at(b"\nORD-ID\t", 1)), ("the last line cut", lambda data: data[:-1]),
                  ("another program's", another_programs), ("a changed value", a_changed_offset),
                  ("not a map at all", garbage), ("empty", lambda data: b"")]
         with open(self.entry(), "rb") as kept:
@@ -149,6 +172,134 @@ class KeptMaps(unittest.TestCase):
         open(blocker, "w").close()
         with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
             self.assertTrue(self.load().named("ORD-ID"))
+
+
+def forged(data, body):
+    """An entry of `data`'s header, its checksum fitted to `body`: what only
+    other code could have written, since this code checks what it writes."""
+    header = json.loads(data.split(b"\n", 1)[0])
+    header["body"] = [len(body), zlib.crc32(body)]
+    return json.dumps(header).encode() + b"\n" + body
+
+
+class ForgedEntries(unittest.TestCase):
+    """An entry whose checksum holds but whose values do not is never taken
+    for a map: what it holds is checked as it is read."""
+
+    KEY = ["map", "forged"]
+
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="glimber-map-forged-")
+        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": self.top})
+        env.start()
+        self.addCleanup(env.stop)
+        self.addCleanup(shutil.rmtree, self.top)
+
+    def keep(self, items, storage_sizes=None):
+        program_map = ProgramMap("FORGED", items)
+        program_map.storage_sizes = storage_sizes or {}
+        map_cache.save(self.KEY, [("/none", None)], program_map)
+        with open(map_cache.entry_path(self.KEY), "rb") as kept:
+            return kept.read()
+
+    def load(self):
+        found = map_cache.load(self.KEY, lambda stamps: True)
+        self.assertIsNotNone(found)
+        return found[1]
+
+    def test_odd_names_round_trip(self):
+        """A name of any bytes (a .i is read as latin-1, a cobc word may hold
+        UTF-8), an empty one, and condition values equal but written
+        otherwise, each alone in a map of plain ones and all together."""
+        alpha = FieldAttr(33, 0, 0, 0, None)
+        number = FieldAttr(16, 3, 1, 0, None)
+        place = StorageRef("b_8", False)
+
+        def item(name, qualifiers=("PLAIN",), storage=place, at=0):
+            return DataItem(name, qualifiers, 5, "working", storage, at, 1, alpha, (), None)
+
+        plain = [item("PLAIN", ()), item("OTHER", ("PLAIN",), at=1), item("OTHER", ("PLAIN", "MORE"), at=2),
+                 DataItem("ONE", ("PLAIN",), 88, "working", place, 0, 3, number, (),
+                          ((decimal.Decimal("1.0"), decimal.Decimal("1.0")),)),
+                 DataItem("ONE-TOO", ("PLAIN",), 88, "working", place, 0, 3, number, (),
+                          ((decimal.Decimal("1.00"), decimal.Decimal("1.00")),))]
+        # Upper case, as the map's names are: a look-up is of the name upper-cased.
+        names = ["TAB\tNAME", "NEW\nLINE", "BACK\\SLASH", "\\E", "\\", "", "CAF\u00c9", "\udcff\udc80RAW",
+                 "A B", "\u00c9T\u00c9", "\x01"]
+        cases = [("name %r" % name, [item(name)]) for name in names]
+        cases += [("qualifier %r" % name, [item("Q", (name,)), item("Q", ("PLAIN", name))]) for name in names]
+        cases += [("symbol %r" % name, [item("S", (), StorageRef(name, True))]) for name in names]
+        cases.append(("all of them", [item(name, (names[-1 - at], ""), StorageRef("b_" + name, at % 2 == 0), at)
+                                      for at, name in enumerate(names)]))
+        for why, odd in cases:
+            with self.subTest(why):
+                items = plain[:2] + odd + plain[2:]
+                self.keep(items)
+                kept = self.load()
+                self.assertIsInstance(kept, map_cache.KeptProgramMap)
+                self.assertEqual(kept.names(), list(dict.fromkeys(item.name for item in items)))
+                for name in {item.name for item in items}:
+                    self.assertEqual(kept.named(name), [i for i in items if i.name == name])
+                self.assertEqual(list(kept.items), items)
+                self.assertEqual([str(i.condition[0][0]) for i in kept.items if i.condition], ["1.0", "1.00"])
+
+    def test_a_map_of_no_items_round_trips(self):
+        self.keep([])
+        kept = self.load()
+        self.assertEqual((kept.items, kept.names(), kept.named("A"), kept.storage_sizes), ((), [], [], {}))
+
+    def test_checked_values_never_give_a_wrong_map(self):
+        place = StorageRef("b_8", False)
+        items = [DataItem(name, ("REC",), 5, "working", place, at, 1, FieldAttr(33, 0, 0, 0, None), (), None)
+                 for at, name in enumerate(["ALPHA", "BETA", "GAMMA"])]
+        good = self.keep(items, {"b_8": 3, "b_9": 12})
+        _header, sizes, table, body = good.split(b"\n", 3)
+        self.assertEqual(sizes, b"b_8\t3\tb_9\t12")
+        self.assertEqual(self.load().storage_sizes, {"b_8": 3, "b_9": 12})
+        self.assertIn(b"\nBETA\t1\t1\tb_8\t0\t0\tREC\n", good)
+        cases = [
+            ("a shape out of the table", table, body.replace(b"BETA\t1\t1\tb_8\t0\t0\t", b"BETA\t1\t1\tb_8\t0\t1\t")),
+            ("a shared table that is not JSON", table[:-3], body),
+            ("a shape of another kind", table.replace(b"[33,0,0,0,null]", b"[33,0,0,0,7]"), body),
+            ("a negative offset", table, body.replace(b"BETA\t1\t1\t", b"BETA\t1\t-1\t")),
+            ("an indirect of 2", table, body.replace(b"\tb_8\t0\t0\tREC\nG", b"\tb_8\t2\t0\tREC\nG")),
+            ("a missing field", table, body.replace(b"BETA\t1\t1\tb_8\t0\t", b"BETA\t1\t1\tb_8\t")),
+            ("a bad escape", table, body.replace(b"\tREC\nB", b"\tR\\qC\nB")),
+        ]
+        for why, damaged_table, damaged_body in cases:
+            with self.subTest(why):
+                self.assertNotEqual((damaged_table, damaged_body), (table, body))
+                with open(map_cache.entry_path(self.KEY), "wb") as out:
+                    out.write(forged(good, sizes + b"\n" + damaged_table + b"\n" + damaged_body))
+                kept = self.load()
+                with self.assertRaisesRegex(GlimberError, r"^glimber: the map kept in .* is damaged; remove it$"):
+                    kept.named("BETA")
+                    kept.named("ALPHA")
+                    kept.named("GAMMA")
+        with self.subTest("two lines of one order"):
+            with open(map_cache.entry_path(self.KEY), "wb") as out:
+                out.write(forged(good, sizes + b"\n" + table + b"\n" + body.replace(b"GAMMA\t2\t", b"GAMMA\t1\t")))
+            kept = self.load()
+            kept.named("BETA")
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                kept.named("GAMMA")
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                self.load().items
+        with self.subTest("an order not of the map"):
+            with open(map_cache.entry_path(self.KEY), "wb") as out:
+                out.write(forged(good, sizes + b"\n" + table + b"\n" + body.replace(b"GAMMA\t2\t", b"GAMMA\t3\t")))
+            self.assertEqual(self.load().named("GAMMA")[0].offset, 2)
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                self.load().names()
+            with self.assertRaisesRegex(GlimberError, r"is damaged"):
+                self.load().items
+        # The sizes are read with the header: an entry of a wrong one is no map.
+        for why, damaged in [("a size not a number", b"b_8\t3\tb_9\tx2"), ("a size alone", b"b_8\t3\tb_9"),
+                             ("a size of other digits", "b_8\t\u0663".encode()), ("no sizes line", b"")]:
+            with self.subTest(why):
+                with open(map_cache.entry_path(self.KEY), "wb") as out:
+                    out.write(forged(good, (damaged + b"\n" if damaged else b"") + table + b"\n" + body))
+                self.assertIsNone(map_cache.load(self.KEY, lambda stamps: True))
 
 
 class BoundedReading(unittest.TestCase):
