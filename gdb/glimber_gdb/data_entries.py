@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import data_sentences, literal_bytes, literal_text
+from glimber_gdb.source_text import data_sentences, is_literal, literal_bytes, literal_text
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -48,7 +48,8 @@ _CLAUSE_WORDS = frozenset(_USAGES) | {
     "ARE", "ANY", "CONSTANT", "SIGNED", "UNSIGNED", "FILLER",
 }
 
-_LEVEL = re.compile(r"[0-9]{1,2}")
+# Each level number as written ("5", "05"): a dict look-up per sentence.
+_LEVELS = {text: int(text) for n in range(100) for text in ("%d" % n, "%02d" % n)}
 _DIGITS = re.compile(r"[0-9]+")
 _NUMBER = re.compile(r"[+-]?[0-9]*[.,]?[0-9]+")
 
@@ -166,17 +167,17 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
-    for sentence, words in data_sentences(text):
+    for words, originals, at in data_sentences(text):
         if state == "procedure":
             cut = _boundary(words)
             if cut is None:
                 continue
-            sentence = sentence[cut:]
             words = words[cut:]
+            at += cut
         head = words[0]
         if expect_id:
             expect_id = False
-            program = SourceProgram(literal_text(sentence[0]), stack[-1] if stack else None)
+            program = SourceProgram(literal_text(originals[at]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
             program.currency = currency
             programs.append(program)
@@ -185,8 +186,8 @@ def parse_programs(text):
             continue
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
             state = None
-            if len(sentence) > 1:
-                program = SourceProgram(literal_text(sentence[1]), stack[-1] if stack else None)
+            if len(words) > 1:
+                program = SourceProgram(literal_text(originals[at + 1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
                 program.currency = currency
                 programs.append(program)
@@ -200,11 +201,12 @@ def parse_programs(text):
                 stack.pop()
             state = "procedure"
             continue
-        symbol = _currency_symbol(sentence, words)
-        if symbol is not None:
-            currency = symbol
-            for program in stack:
-                program.currency = symbol
+        if "CURRENCY" in words:
+            symbol = _currency_symbol(words)
+            if symbol is not None:
+                currency = symbol
+                for program in stack:
+                    program.currency = symbol
         if "DECIMAL-POINT" in words and _is_decimal_comma(words):
             decimal_comma = True
             for program in stack:
@@ -228,9 +230,10 @@ def parse_programs(text):
             fd_name = words[1].upper() if len(words) > 1 else None
             fd_global = "GLOBAL" in words
             continue
-        if not _LEVEL.fullmatch(head):
+        level = _LEVELS.get(head)
+        if level is None:
             continue
-        entry = _parse_entry(int(head), sentence[1:], section, fd_name, words[1:])
+        entry = _parse_entry(level, words, section, fd_name)
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
@@ -252,7 +255,7 @@ def _same_record_areas(words):
     return groups
 
 
-def _currency_symbol(sentence, words):
+def _currency_symbol(words):
     """The PICTURE symbol a CURRENCY SIGN clause of the sentence sets, or None:
     the sign itself, or the one given [WITH] PICTURE SYMBOL."""
     for i, word in enumerate(words):
@@ -261,14 +264,14 @@ def _currency_symbol(sentence, words):
         j = i + 1
         while j < len(words) and words[j] in ("SIGN", "IS"):
             j += 1
-        if j >= len(sentence) or sentence[j][0] == "word":
+        if j >= len(words) or not is_literal(words[j]):
             return None
-        symbol = literal_text(sentence[j])
+        symbol = literal_text(words[j])
         k = j + 1
         if words[k:k + 1] == ["WITH"]:
             k += 1
-        if words[k:k + 2] == ["PICTURE", "SYMBOL"] and k + 2 < len(sentence):
-            symbol = literal_text(sentence[k + 2])
+        if words[k:k + 2] == ["PICTURE", "SYMBOL"] and k + 2 < len(words):
+            symbol = literal_text(words[k + 2])
         return symbol if len(symbol) == 1 else None
     return None
 
@@ -281,21 +284,19 @@ def _is_decimal_comma(words):
     return False
 
 
-def _parse_entry(level, rest, section, fd_name, words):
-    """The entry of a sentence `rest` after its level number, `words` the
-    same tokens with the words in upper case."""
+def _parse_entry(level, words, section, fd_name):
+    """The entry of a sentence whose tokens `words` (as data_sentences gives
+    them) start with its level number."""
     entry = Entry(level, section, fd_name)
-    i = 0
-    if rest and rest[0][0] == "word" and words[0] not in _NOT_NAMES:
-        entry.name = None if words[0] == "FILLER" else words[0]
-        i = 1
+    i = 1
     n = len(words)
+    if n > 1 and words[1] not in _NOT_NAMES and not is_literal(words[1]):
+        entry.name = None if words[1] == "FILLER" else words[1]
+        i = 2
+    # A literal is never one of the clause words compared with below.
     while i < n:
         word = words[i]
-        kind = rest[i][0]
         i += 1
-        if kind != "word":
-            continue
         if word in ("PIC", "PICTURE"):
             if i < n and words[i] == "IS":
                 i += 1
@@ -334,7 +335,7 @@ def _parse_entry(level, rest, section, fd_name, words):
         elif word == "INDEXED":
             if i < n and words[i] == "BY":
                 i += 1
-            while i < n and rest[i][0] == "word" and words[i] not in _CLAUSE_WORDS:
+            while i < n and words[i] not in _CLAUSE_WORDS and not is_literal(words[i]):
                 entry.index_names = entry.index_names or []
                 entry.index_names.append(words[i])
                 i += 1
@@ -344,10 +345,10 @@ def _parse_entry(level, rest, section, fd_name, words):
                 i += 1
         elif word in ("VALUE", "VALUES"):
             entry.values = entry.values or []
-            i = _parse_values(rest, words, i, entry.values)
+            i = _parse_values(words, i, entry.values)
         elif word == "FALSE":
             entry.false_values = entry.false_values or []
-            i = _parse_values(rest, words, i, entry.false_values)
+            i = _parse_values(words, i, entry.false_values)
         elif word == "SIGN":
             pass
         elif word in ("LEADING", "TRAILING"):
@@ -371,7 +372,7 @@ def _parse_entry(level, rest, section, fd_name, words):
             entry.constant = True
         elif word == "RENAMES":
             names = []
-            while i < n and rest[i][0] == "word":
+            while i < n and not is_literal(words[i]):
                 if words[i] in ("THRU", "THROUGH"):
                     names.append(None)
                 elif words[i] not in ("OF", "IN"):
@@ -383,7 +384,7 @@ def _parse_entry(level, rest, section, fd_name, words):
     return entry
 
 
-def _parse_values(rest, words, i, out):
+def _parse_values(words, i, out):
     """Read VALUE operands into `out` as (low, high) token pairs; returns the
     index after them."""
     n = len(words)
@@ -392,27 +393,26 @@ def _parse_values(rest, words, i, out):
     pending = None
     through = False
     while i < n:
-        kind, text = rest[i]
         word = words[i]
-        if kind == "word" and word in ("THRU", "THROUGH"):
+        if word in ("THRU", "THROUGH"):
             through = True
             i += 1
             continue
-        if kind == "word" and word == "ALL":
+        if word == "ALL":
             i += 1
             if i < n:
-                if rest[i][0] == "lit":
-                    value = ("all", literal_bytes(rest[i][1]))
+                if is_literal(words[i]):
+                    value = ("all", literal_bytes(words[i]))
                 else:
                     value = ("all", words[i].encode("latin-1", "replace"))
                 i += 1
             else:
                 break
-        elif kind == "lit":
-            data = literal_bytes(text)
+        elif is_literal(word):
+            data = literal_bytes(word)
             i += 1
-            while i + 1 < n and words[i] == "&" and rest[i + 1][0] == "lit":
-                data += literal_bytes(rest[i + 1][1])
+            while i + 1 < n and words[i] == "&" and is_literal(words[i + 1]):
+                data += literal_bytes(words[i + 1])
                 i += 2
             value = ("lit", data)
         elif word in _FIGURATIVE:

@@ -31,6 +31,27 @@ _PERIOD = re.compile(r"\.(?:\s|$)")
 _QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
 # Lines longer than this are read token by token, not split all at once.
 LONG_LINE = 1 << 16
+# The most of the text tokenized at once (whole lines): its tokens are held
+# together, so a text of millions of tiny words is never all in memory.
+CHUNK = 1 << 18
+_END = object()      # the period of the lines read one at a time
+# The words of _PROCEDURE_START and _PROGRAM_BOUNDARY: a line holding none of
+# them (in any case) is not looked at one by one.
+_PROCEDURE_WORD = re.compile(r"PROCEDURE", re.I)
+_BOUNDARY_WORDS = ("PROGRAM", "FUNCTION", "IDENTIFICATION", "DIVISION")
+_BOUNDARY_WORD = re.compile("|".join(_BOUNDARY_WORDS), re.I)
+_MARK_LINE = re.compile(r"^#", re.M)
+# A literal token as _TOKEN finds it, less its prefix letters: every quote
+# outside a literal starts one, as no word holds a quote.
+_LITERAL = re.compile(r"""('[^'\n]*(?:''[^'\n]*)*'|"[^"\n]*(?:""[^"\n]*)*"|["'][^\n]*)""")
+_PREFIX = frozenset("XxNnZzBbHhGgUu")
+# Stands for a literal while the rest is split at white space; a text holding
+# it is read line by line.
+_HOLE = "\x01"
+# Where splitting at white space could differ from _TOKEN, once the literals
+# are holes: a separator before another that ends a word, before white space
+# other than a space or a newline, or just before a literal.
+_ODD_SEPARATOR = re.compile(r"[.,;](?:[.,;](?=\s)|[^\S \n]| \x01)")
 # No data entry nor any sentence the map needs is longer; a source with a
 # longer one (say, a file of NUL bytes) gets no map rather than gigabytes.
 MAX_SENTENCE_TOKENS = 100000
@@ -40,27 +61,128 @@ class SourceTooLarge(ValueError):
     """A sentence of the source is longer than any the map can need."""
 
 
-def data_lines(text):
-    """The lines of a preprocessed source that can matter to the data map."""
-    in_procedure = False
-    in_header = False     # the PROCEDURE DIVISION header sentence goes on
-    for line in io.StringIO(text):
-        line = line[:-1] if line.endswith("\n") else line
-        if line.startswith("#"):
-            continue
-        bare = _QUOTED.sub(" ", line) if "'" in line or '"' in line else line
-        if in_header:
-            in_header = not _PERIOD.search(bare)
-        elif in_procedure:
+def _bare(line):
+    return _QUOTED.sub(" ", line) if "'" in line or '"' in line else line
+
+
+class _WordFinder:
+    """Where the next of some words is, in any case, in a text: found in an
+    upper-case copy when upper-casing keeps every place and means the same
+    as a case-blind search (a Latin-1 text), else by the pattern."""
+
+    def __init__(self, text, words, pattern):
+        self.text = text
+        self.words = words
+        self.pattern = pattern
+        self.upper = None
+        try:
+            text.encode("latin-1")
+        except UnicodeEncodeError:
+            return
+        upper = text.upper()
+        if len(upper) == len(text):
+            self.upper = upper
+            self.next = [-2] * len(words)
+
+    def find(self, pos):
+        """The place of the first of the words at or after pos, or -1."""
+        if self.upper is None:
+            match = self.pattern.search(self.text, pos)
+            return -1 if match is None else match.start()
+        best = -1
+        for index, at in enumerate(self.next):
+            if at == -2 or 0 <= at < pos:
+                at = self.next[index] = self.upper.find(self.words[index], pos)
+            if at >= 0 and (best < 0 or at < best):
+                best = at
+        return best
+
+
+def _data_spans(text):
+    """(start, end) of each run of the lines that can matter to the data map,
+    lines starting with '#' left out; each run is whole lines, its last
+    newline excluded. Only the few lines that may change what is read (a
+    PROCEDURE DIVISION header, program boundaries) are looked at one by one:
+    the others are found by searching the whole text."""
+    size = len(text)
+    procedure = _WordFinder(text, ("PROCEDURE",), _PROCEDURE_WORD)
+    boundary = _WordFinder(text, _BOUNDARY_WORDS, _BOUNDARY_WORD)
+    pos = 0
+    mode = "data"
+    while pos < size:
+        if mode == "data":
+            # Every line up to and with the PROCEDURE DIVISION header's first one.
+            found = None
+            at = pos
+            while True:
+                place = procedure.find(at)
+                if place < 0:
+                    break
+                first = text.rfind("\n", 0, place) + 1
+                last = text.find("\n", place)
+                last = size if last < 0 else last
+                at = last + 1
+                if text.startswith("#", first):
+                    continue
+                bare = _bare(text[first:last])
+                start = _PROCEDURE_START.search(bare)
+                if start is not None:
+                    found = (bare, start, last)
+                    break
+            if found is None:
+                yield from _without_marks(text, pos, size - 1 if text.endswith("\n") else size)
+                return
+            bare, start, last = found
+            yield from _without_marks(text, pos, last)
+            pos = last + 1
+            mode = "procedure" if _PERIOD.search(bare, start.end()) else "header"
+        elif mode == "header":
+            last = text.find("\n", pos)
+            last = size if last < 0 else last
+            line = text[pos:last]
+            if not line.startswith("#"):
+                yield pos, last
+                bare = _bare(line)
+                mode = "procedure" if _PERIOD.search(bare) else "header"
+                start = _PROCEDURE_START.search(bare)
+                if start:
+                    mode = "procedure" if _PERIOD.search(bare, start.end()) else "header"
+            pos = last + 1
+        else:
+            place = boundary.find(pos)
+            if place < 0:
+                return
+            first = text.rfind("\n", 0, place) + 1
+            last = text.find("\n", place)
+            last = size if last < 0 else last
+            pos = last + 1
+            line = text[first:last]
+            if line.startswith("#"):
+                continue
+            bare = _bare(line)
             if not _PROGRAM_BOUNDARY.search(bare):
                 continue
+            yield first, last
             if _RESTART.search(bare):
-                in_procedure = False
-        start = _PROCEDURE_START.search(bare)
-        if start:
-            in_procedure = True
-            in_header = not _PERIOD.search(bare, start.end())
-        yield line
+                mode = "data"
+            start = _PROCEDURE_START.search(bare)
+            if start:
+                mode = "procedure" if _PERIOD.search(bare, start.end()) else "header"
+
+
+def _without_marks(text, pos, stop):
+    """The runs of lines of text[pos:stop] between lines starting with '#'."""
+    while pos < stop:
+        mark = _MARK_LINE.search(text, pos, stop)
+        if mark is None:
+            yield pos, stop
+            return
+        if mark.start() > pos:
+            yield pos, mark.start() - 1
+        end = text.find("\n", mark.start(), stop)
+        if end < 0:
+            return
+        pos = end + 1
 
 
 def _line_tokens(line):
@@ -76,56 +198,182 @@ def _line_tokens(line):
             yield ("word", "&")
 
 
-def data_sentences(text):
-    """(sentence, words) for each sentence of the lines that can matter to
-    the data map: `sentence` its tokens, (kind, text) pairs with kind 'lit'
-    (the literal as written) or 'word', and `words` their texts with the
-    words in upper case. Made in one pass, the lines without quotes a word at
-    a time; SourceTooLarge for a sentence of more than MAX_SENTENCE_TOKENS
-    tokens."""
-    sentence = []
-    words = []
-    append = sentence.append
-    append_word = words.append
-    for line in data_lines(text):
+def is_literal(token):
+    """Whether a token of data_sentences is a literal (words hold no quote)."""
+    return "'" in token or '"' in token
+
+
+def _chunk_tokens(chunk, keep_case):
+    """(tokens, originals, end) of a run of whole lines: `tokens` with the
+    words in upper case and the literals as written, `originals` all as
+    written (only when keep_case, else `tokens` again), `end` what stands for
+    a period in both."""
+    if _HOLE not in chunk:
+        literals = None
+        if "'" in chunk or '"' in chunk:
+            parts = _LITERAL.split(chunk)
+            _take_prefixes(parts)
+            literals = parts[1::2]
+            bare = " \x01 ".join(parts[::2]) + "\n"
+        else:
+            bare = chunk + "\n"
+        if not _ODD_SEPARATOR.search(bare):
+            # Every word now ends at a space or a newline, after at most one
+            # separator: a period becomes a word of its own, the others go.
+            bare = bare.replace(".\n", " .\n").replace(". ", " . ")
+            if "," in bare or ";" in bare:
+                bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
+            tokens = _with_literals(bare.upper().split(), literals)
+            if not keep_case:
+                return tokens, tokens, "."
+            originals = _with_literals(bare.split(), literals)
+            if len(originals) == len(tokens):
+                return tokens, originals, "."
+    # The rare lines where splitting at white space and _TOKEN differ (and
+    # so where the lines with quotes and those without did) are read one at a
+    # time, as they always were.
+    tokens = []
+    originals = []
+    for line in chunk.split("\n"):
         if "'" in line or '"' in line or "&" in line or len(line) >= LONG_LINE:
-            for token in _line_tokens(line):
-                if token[0] == "period":
-                    if sentence:
-                        yield sentence, words
-                    sentence = []
-                    words = []
-                    append = sentence.append
-                    append_word = words.append
-                    continue
-                append(token)
-                append_word(token[1].upper() if token[0] == "word" else token[1])
-                if len(sentence) > MAX_SENTENCE_TOKENS:
-                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+            for kind, token in _line_tokens(line):
+                if kind == "period":
+                    tokens.append(_END)
+                    originals.append(_END)
+                else:
+                    tokens.append(token.upper() if kind == "word" else token)
+                    originals.append(token)
             continue
         for word in line.split():
             bare = word.rstrip(_SEPARATORS)
             if bare:
-                append(("word", bare))
-                append_word(bare.upper())
-                if len(sentence) > MAX_SENTENCE_TOKENS:
-                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                tokens.append(bare.upper())
+                originals.append(bare)
             if len(bare) != len(word) and "." in word[len(bare):]:
-                if sentence:
-                    yield sentence, words
-                sentence = []
-                words = []
-                append = sentence.append
-                append_word = words.append
-    if sentence:
-        yield sentence, words
+                tokens.append(_END)
+                originals.append(_END)
+    return tokens, originals, _END
+
+
+def _take_prefixes(parts):
+    """Move the prefix letters (X, N, Z, NX...) of each literal of `parts`
+    (text, literal, text...) from the text before it to the literal, where
+    _TOKEN takes them: before a closed literal, the letters starting a token
+    (after white space, a literal or at the start)."""
+    for i in range(1, len(parts), 2):
+        before = parts[i - 1]
+        if not before or before[-1] not in _PREFIX:
+            continue
+        literal = parts[i]
+        if len(literal) < 2 or literal[-1] != literal[0]:
+            continue
+        if len(before) == 1 or before[-2].isspace():
+            size = 1
+        elif (before[-1] in "Xx" and before[-2] in _PREFIX
+              and (len(before) == 2 or before[-3].isspace())):
+            size = 2
+        else:
+            continue
+        parts[i - 1] = before[:-size]
+        parts[i] = before[-size:] + literal
+
+
+def _with_literals(words, literals):
+    """`words` with each hole replaced by the next of `literals`."""
+    if literals:
+        at = 0
+        index = words.index
+        for literal in literals:
+            at = index(_HOLE, at)
+            words[at] = literal
+            at += 1
+    return words
+
+
+def _pieces(text, start, end):
+    """text[start:end] (whole lines) cut at line ends into pieces of at most
+    CHUNK characters; a line longer than that is given as (None, line)."""
+    while start < end:
+        if end - start <= CHUNK:
+            yield text[start:end], None
+            return
+        cut = text.rfind("\n", start, start + CHUNK)
+        if cut < 0:
+            last = text.find("\n", start, end)
+            last = end if last < 0 else last
+            yield None, text[start:last]
+            start = last + 1
+            continue
+        yield text[start:cut], None
+        start = cut + 1
+
+
+def data_sentences(text):
+    """(words, originals, at) for each sentence of the lines that can matter
+    to the data map: `words` its tokens, the words in upper case and the
+    literals as written (a literal holds a quote, a word never does);
+    `originals[at:at + len(words)]` the same tokens all as written. Made a
+    stretch of lines at a time; SourceTooLarge for a sentence of more than
+    MAX_SENTENCE_TOKENS tokens."""
+    carry = []
+    carry_originals = []
+    # The original case is kept where a program name may be: in a piece
+    # holding "-ID" and up to the next piece with tokens.
+    keep_case = False
+    for span_start, span_end in _data_spans(text):
+        for chunk, long_line in _pieces(text, span_start, span_end):
+            if long_line is not None:
+                keep_case = True
+                for kind, token in _line_tokens(long_line):
+                    if kind == "period":
+                        if carry:
+                            yield carry, carry_originals, 0
+                        carry = []
+                        carry_originals = []
+                        continue
+                    carry.append(token.upper() if kind == "word" else token)
+                    carry_originals.append(token)
+                    if len(carry) > MAX_SENTENCE_TOKENS:
+                        raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                continue
+            names = "-ID" in chunk or "-id" in chunk or "-Id" in chunk or "-iD" in chunk
+            tokens, originals, end = _chunk_tokens(chunk, keep_case or names)
+            if tokens:
+                keep_case = names
+            index = tokens.index
+            start = 0
+            while True:
+                try:
+                    stop = index(end, start)
+                except ValueError:
+                    break
+                if carry:
+                    carry += tokens[start:stop]
+                    carry_originals += originals[start:stop]
+                    if len(carry) > MAX_SENTENCE_TOKENS:
+                        raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                    yield carry, carry_originals, 0
+                    carry = []
+                    carry_originals = []
+                elif stop > start:
+                    if stop - start > MAX_SENTENCE_TOKENS:
+                        raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                    yield tokens[start:stop], originals, start
+                start = stop + 1
+            if start < len(tokens):
+                carry += tokens[start:]
+                carry_originals += originals[start:]
+                if len(carry) > MAX_SENTENCE_TOKENS:
+                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+    if carry:
+        yield carry, carry_originals, 0
 
 
 def literal_text(token):
-    kind, text = token
-    if kind == "lit" and len(text) >= 2 and text[0] in "'\"":
-        return text[1:-1]
-    return text
+    """A literal's text between its quotes; any other token as it is."""
+    if len(token) >= 2 and token[0] in "'\"":
+        return token[1:-1]
+    return token
 
 
 def literal_bytes(text):
