@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import data_sentences, is_literal, literal_bytes, literal_text
+from glimber_gdb.source_text import data_sentences, is_literal, literal_bytes, literal_text, originals
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -167,17 +167,18 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
-    for words, originals, at in data_sentences(text):
+    for words in data_sentences(text):
+        at = 0
+        sentence = words
         if state == "procedure":
-            cut = _boundary(words)
-            if cut is None:
+            at = _boundary(words)
+            if at is None:
                 continue
-            words = words[cut:]
-            at += cut
+            words = words[at:]
         head = words[0]
         if expect_id:
             expect_id = False
-            program = SourceProgram(literal_text(originals[at]), stack[-1] if stack else None)
+            program = SourceProgram(literal_text(originals(sentence)[at]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
             program.currency = currency
             programs.append(program)
@@ -187,7 +188,7 @@ def parse_programs(text):
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
             state = None
             if len(words) > 1:
-                program = SourceProgram(literal_text(originals[at + 1]), stack[-1] if stack else None)
+                program = SourceProgram(literal_text(originals(sentence)[at + 1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
                 program.currency = currency
                 programs.append(program)

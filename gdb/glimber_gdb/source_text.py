@@ -34,19 +34,20 @@ LONG_LINE = 1 << 16
 # The most of the text tokenized at once (whole lines): its tokens are held
 # together, so a text of millions of tiny words is never all in memory.
 CHUNK = 1 << 18
+# Stands for a period while the text is split into sentences.
+_STOP = "\x02"
 _END = object()      # the period of the lines read one at a time
 # The words of _PROCEDURE_START and _PROGRAM_BOUNDARY: a line holding none of
 # them (in any case) is not looked at one by one.
 _PROCEDURE_WORD = re.compile(r"PROCEDURE", re.I)
 _BOUNDARY_WORDS = ("PROGRAM", "FUNCTION", "IDENTIFICATION", "DIVISION")
 _BOUNDARY_WORD = re.compile("|".join(_BOUNDARY_WORDS), re.I)
-_MARK_LINE = re.compile(r"^#", re.M)
 # A literal token as _TOKEN finds it, less its prefix letters: every quote
 # outside a literal starts one, as no word holds a quote.
-_LITERAL = re.compile(r"""('[^'\n]*(?:''[^'\n]*)*'|"[^"\n]*(?:""[^"\n]*)*"|["'][^\n]*)""")
+_LITERAL = re.compile(r"""(['"](?:(?<=')[^'\n]*(?:''[^'\n]*)*'|(?<=")[^"\n]*(?:""[^"\n]*)*"|[^\n]*))""")
 _PREFIX = frozenset("XxNnZzBbHhGgUu")
 # Stands for a literal while the rest is split at white space; a text holding
-# it is read line by line.
+# it or _STOP is read line by line.
 _HOLE = "\x01"
 # Where splitting at white space could differ from _TOKEN, once the literals
 # are holes: a separator before another that ends a word, before white space
@@ -173,13 +174,13 @@ def _data_spans(text):
 def _without_marks(text, pos, stop):
     """The runs of lines of text[pos:stop] between lines starting with '#'."""
     while pos < stop:
-        mark = _MARK_LINE.search(text, pos, stop)
-        if mark is None:
+        mark = pos if text.startswith("#", pos) else text.find("\n#", pos, stop)
+        if mark < 0:
             yield pos, stop
             return
-        if mark.start() > pos:
-            yield pos, mark.start() - 1
-        end = text.find("\n", mark.start(), stop)
+        if mark > pos:
+            yield pos, mark
+        end = text.find("\n", mark + 1, stop)
         if end < 0:
             return
         pos = end + 1
@@ -203,12 +204,28 @@ def is_literal(token):
     return "'" in token or '"' in token
 
 
-def _chunk_tokens(chunk, keep_case):
-    """(tokens, originals, end) of a run of whole lines: `tokens` with the
-    words in upper case and the literals as written, `originals` all as
-    written (only when keep_case, else `tokens` again), `end` what stands for
-    a period in both."""
-    if _HOLE not in chunk:
+class Sentence(list):
+    """A sentence's tokens (as data_sentences gives them) that may hold a
+    program name: `originals` the same tokens with the words as written."""
+
+    __slots__ = ("originals",)
+
+
+def originals(sentence):
+    """The tokens of a data_sentences sentence with the words as written,
+    where a program name may be (elsewhere words are in upper case)."""
+    return getattr(sentence, "originals", sentence)
+
+
+def _chunk_tokens(chunk, pending):
+    """The tokens of a run of whole lines: (tokens, written, end, names),
+    `tokens` with the words in upper case and the literals as written, `end`
+    what stands for a period in them; `names` the sorted places of the
+    tokens that are or may be program names (PROGRAM-ID, FUNCTION-ID, the
+    token after, the first one if `pending`; len(tokens) when in the next
+    run) and `written` the tokens all as written if there are some, else
+    None."""
+    if _HOLE not in chunk and _STOP not in chunk:
         literals = None
         if "'" in chunk or '"' in chunk:
             parts = _LITERAL.split(chunk)
@@ -219,40 +236,76 @@ def _chunk_tokens(chunk, keep_case):
             bare = chunk + "\n"
         if not _ODD_SEPARATOR.search(bare):
             # Every word now ends at a space or a newline, after at most one
-            # separator: a period becomes a word of its own, the others go.
-            bare = bare.replace(".\n", " .\n").replace(". ", " . ")
+            # separator: a period becomes a stop, the others go.
+            bare = bare.replace(".\n", " \x02\n").replace(". ", " \x02 ")
             if "," in bare or ";" in bare:
                 bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
-            tokens = _with_literals(bare.upper().split(), literals)
-            if not keep_case:
-                return tokens, tokens, "."
-            originals = _with_literals(bare.split(), literals)
-            if len(originals) == len(tokens):
-                return tokens, originals, "."
+            tokens = bare.upper().split()
+            names = _name_places(tokens, _STOP, pending)
+            if not names:
+                _put_literals(tokens, literals)
+                return tokens, None, _STOP, names
+            written = bare.split()
+            if len(written) == len(tokens):
+                _put_literals(tokens, literals)
+                _put_literals(written, literals)
+                return tokens, written, _STOP, names
     # The rare lines where splitting at white space and _TOKEN differ (and
     # so where the lines with quotes and those without did) are read one at a
     # time, as they always were.
     tokens = []
-    originals = []
+    written = []
     for line in chunk.split("\n"):
         if "'" in line or '"' in line or "&" in line or len(line) >= LONG_LINE:
             for kind, token in _line_tokens(line):
                 if kind == "period":
                     tokens.append(_END)
-                    originals.append(_END)
+                    written.append(_END)
                 else:
                     tokens.append(token.upper() if kind == "word" else token)
-                    originals.append(token)
+                    written.append(token)
             continue
         for word in line.split():
             bare = word.rstrip(_SEPARATORS)
             if bare:
                 tokens.append(bare.upper())
-                originals.append(bare)
+                written.append(bare)
             if len(bare) != len(word) and "." in word[len(bare):]:
                 tokens.append(_END)
-                originals.append(_END)
-    return tokens, originals, _END
+                written.append(_END)
+    return tokens, written, _END, _name_places(tokens, _END, pending)
+
+
+def _name_places(tokens, end, pending):
+    places = [-1] if pending else []
+    for keyword in ("PROGRAM-ID", "FUNCTION-ID"):
+        at = -1
+        while True:
+            try:
+                at = tokens.index(keyword, at + 1)
+            except ValueError:
+                break
+            places.append(at)
+    names = []
+    for at in places:
+        if at >= 0:
+            names.append(at)
+        at += 1
+        while at < len(tokens) and tokens[at] is end:
+            at += 1
+        names.append(at)
+    return sorted(names)
+
+
+def _put_literals(tokens, literals):
+    """Each hole of `tokens` replaced by the next of `literals`."""
+    if literals:
+        at = 0
+        index = tokens.index
+        for literal in literals:
+            at = index(_HOLE, at)
+            tokens[at] = literal
+            at += 1
 
 
 def _take_prefixes(parts):
@@ -309,37 +362,36 @@ def _pieces(text, start, end):
 
 
 def data_sentences(text):
-    """(words, originals, at) for each sentence of the lines that can matter
-    to the data map: `words` its tokens, the words in upper case and the
-    literals as written (a literal holds a quote, a word never does);
-    `originals[at:at + len(words)]` the same tokens all as written. Made a
-    stretch of lines at a time; SourceTooLarge for a sentence of more than
-    MAX_SENTENCE_TOKENS tokens."""
+    """Each sentence of the lines that can matter to the data map, a list of
+    its tokens: the words in upper case and the literals as written (a
+    literal holds a quote, a word never does); `originals` gives them as
+    written where a program name may be. Made a stretch of lines at a time;
+    SourceTooLarge for a sentence of more than MAX_SENTENCE_TOKENS tokens."""
     carry = []
-    carry_originals = []
-    # The original case is kept where a program name may be: in a piece
-    # holding "-ID" and up to the next piece with tokens.
-    keep_case = False
+    pending = False
     for span_start, span_end in _data_spans(text):
         for chunk, long_line in _pieces(text, span_start, span_end):
             if long_line is not None:
-                keep_case = True
+                pending = True
                 for kind, token in _line_tokens(long_line):
                     if kind == "period":
                         if carry:
-                            yield carry, carry_originals, 0
+                            yield carry
                         carry = []
-                        carry_originals = []
                         continue
+                    if not isinstance(carry, Sentence):
+                        carry = _sentence(carry, list(carry))
                     carry.append(token.upper() if kind == "word" else token)
-                    carry_originals.append(token)
+                    carry.originals.append(token)
                     if len(carry) > MAX_SENTENCE_TOKENS:
                         raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
                 continue
-            names = "-ID" in chunk or "-id" in chunk or "-Id" in chunk or "-iD" in chunk
-            tokens, originals, end = _chunk_tokens(chunk, keep_case or names)
-            if tokens:
-                keep_case = names
+            tokens, written, end, names = _chunk_tokens(chunk, pending)
+            size = len(tokens)
+            pending = bool(names) and names[-1] >= size
+            # The next place of a token that is or may be a program name.
+            names.reverse()
+            name = names.pop() if names else size
             index = tokens.index
             start = 0
             while True:
@@ -348,25 +400,39 @@ def data_sentences(text):
                 except ValueError:
                     break
                 if carry:
-                    carry += tokens[start:stop]
-                    carry_originals += originals[start:stop]
+                    carry = _joined(carry, _sentence(tokens[start:stop], written and written[start:stop]))
                     if len(carry) > MAX_SENTENCE_TOKENS:
                         raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
-                    yield carry, carry_originals, 0
+                    yield carry
                     carry = []
-                    carry_originals = []
                 elif stop > start:
                     if stop - start > MAX_SENTENCE_TOKENS:
                         raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
-                    yield tokens[start:stop], originals, start
+                    if name < stop:
+                        yield _sentence(tokens[start:stop], written[start:stop])
+                        while name < stop:
+                            name = names.pop() if names else size
+                    else:
+                        yield tokens[start:stop]
                 start = stop + 1
-            if start < len(tokens):
-                carry += tokens[start:]
-                carry_originals += originals[start:]
+            if start < size:
+                carry = _joined(carry, _sentence(tokens[start:], written and written[start:]))
                 if len(carry) > MAX_SENTENCE_TOKENS:
                     raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
     if carry:
-        yield carry, carry_originals, 0
+        yield carry
+
+
+def _sentence(tokens, written):
+    sentence = Sentence(tokens)
+    sentence.originals = tokens if written is None else written
+    return sentence
+
+
+def _joined(head, tail):
+    if not head:
+        return tail
+    return _sentence(head + tail, originals(head) + originals(tail))
 
 
 def literal_text(token):
