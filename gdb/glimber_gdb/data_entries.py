@@ -50,10 +50,17 @@ _CLAUSE_WORDS = frozenset(_USAGES) | {
 
 # Each level number as written ("5", "05"): a dict look-up per sentence.
 _LEVELS = {text: int(text) for n in range(100) for text in ("%d" % n, "%02d" % n)}
-_DIGITS = re.compile(r"[0-9]+")
 _NUMBER = re.compile(r"[+-]?[0-9]*[.,]?[0-9]+")
 
 _NOT_NAMES = _CLAUSE_WORDS - {"FILLER"}
+
+# The words that start a clause _parse_entry reads, the most met by kind.
+_PIC, _USAGE_WORD, _VALUE, _OTHER = range(4)
+_CLAUSE = dict.fromkeys(
+    ("USAGE", "OCCURS", "INDEXED", "REDEFINES", "FALSE", "SIGN", "LEADING", "TRAILING", "JUST",
+     "JUSTIFIED", "BLANK", "SYNC", "SYNCHRONIZED", "EXTERNAL", "GLOBAL", "CONSTANT", "RENAMES"), _OTHER)
+_CLAUSE.update(dict.fromkeys(_USAGES, _USAGE_WORD))
+_CLAUSE.update(PIC=_PIC, PICTURE=_PIC, VALUE=_VALUE, VALUES=_VALUE)
 
 _FIGURATIVE = {
     "SPACE": b" ", "SPACES": b" ",
@@ -176,6 +183,17 @@ def parse_programs(text):
                 continue
             words = words[at:]
         head = words[0]
+        level = _LEVELS.get(head)
+        if (level is not None and state == "data" and section is not None and stack and not expect_id
+                and "CURRENCY" not in words and "DECIMAL-POINT" not in words
+                and (len(words) < 2 or words[1] != "DIVISION" and words[1] != "SECTION")):
+            # A data entry, the sentence most met: the same as reached below.
+            entry = _parse_entry(level, words, section, fd_name)
+            if entry is not None:
+                if fd_global and section == "file":
+                    entry.global_ = True
+                stack[-1].entries.append(entry)
+            continue
         if expect_id:
             expect_id = False
             program = SourceProgram(literal_text(originals(sentence)[at]), stack[-1] if stack else None)
@@ -231,7 +249,6 @@ def parse_programs(text):
             fd_name = words[1].upper() if len(words) > 1 else None
             fd_global = "GLOBAL" in words
             continue
-        level = _LEVELS.get(head)
         if level is None:
             continue
         entry = _parse_entry(level, words, section, fd_name)
@@ -291,30 +308,39 @@ def _parse_entry(level, words, section, fd_name):
     entry = Entry(level, section, fd_name)
     i = 1
     n = len(words)
-    if n > 1 and words[1] not in _NOT_NAMES and not is_literal(words[1]):
-        entry.name = None if words[1] == "FILLER" else words[1]
-        i = 2
-    # A literal is never one of the clause words compared with below.
+    if n > 1:
+        name = words[1]
+        if name not in _NOT_NAMES and "'" not in name and '"' not in name:
+            entry.name = None if name == "FILLER" else name
+            i = 2
+    # A literal is never a clause word.
+    clause_of = _CLAUSE.get
     while i < n:
         word = words[i]
         i += 1
-        if word in ("PIC", "PICTURE"):
+        clause = clause_of(word)
+        if clause is None:
+            continue
+        if clause == _PIC:
             if i < n and words[i] == "IS":
                 i += 1
             if i < n:
                 entry.pic = words[i]
                 i += 1
-        elif word == "USAGE":
-            if i < n and words[i] == "IS":
-                i += 1
-        elif word in _USAGES:
+        elif clause == _USAGE_WORD:
             entry.usage = _USAGES[word]
             if i < n and words[i] in ("SIGNED", "UNSIGNED"):
                 entry.unsigned = words[i] == "UNSIGNED"
                 i += 1
+        elif clause == _VALUE:
+            entry.values = entry.values or []
+            i = _parse_values(words, i, entry.values)
+        elif word == "USAGE":
+            if i < n and words[i] == "IS":
+                i += 1
         elif word == "OCCURS":
             counts = []
-            while i < n and _DIGITS.fullmatch(words[i]):
+            while i < n and words[i].isdigit() and words[i].isascii():
                 counts.append(int(words[i]))
                 i += 1
                 if i < n and words[i] == "TO":
@@ -344,9 +370,6 @@ def _parse_entry(level, words, section, fd_name):
             if i < n:
                 entry.redefines = words[i]
                 i += 1
-        elif word in ("VALUE", "VALUES"):
-            entry.values = entry.values or []
-            i = _parse_values(words, i, entry.values)
         elif word == "FALSE":
             entry.false_values = entry.false_values or []
             i = _parse_values(words, i, entry.false_values)
@@ -409,7 +432,7 @@ def _parse_values(words, i, out):
                 i += 1
             else:
                 break
-        elif is_literal(word):
+        elif "'" in word or '"' in word:
             data = literal_bytes(word)
             i += 1
             while i + 1 < n and words[i] == "&" and is_literal(words[i + 1]):
@@ -419,7 +442,7 @@ def _parse_values(words, i, out):
         elif word in _FIGURATIVE:
             value = ("fig", _FIGURATIVE[word])
             i += 1
-        elif _NUMBER.fullmatch(word):
+        elif word.isdigit() and word.isascii() or _NUMBER.fullmatch(word):
             value = ("num", word)
             i += 1
         else:

@@ -241,15 +241,9 @@ def _chunk_tokens(chunk, pending):
             if "," in bare or ";" in bare:
                 bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
             tokens = bare.upper().split()
+            _put_literals(tokens, literals)
             names = _name_places(tokens, _STOP, pending)
-            if not names:
-                _put_literals(tokens, literals)
-                return tokens, None, _STOP, names
-            written = bare.split()
-            if len(written) == len(tokens):
-                _put_literals(tokens, literals)
-                _put_literals(written, literals)
-                return tokens, written, _STOP, names
+            return tokens, _Written(bare, tokens) if names else None, _STOP, names
     # The rare lines where splitting at white space and _TOKEN differ (and
     # so where the lines with quotes and those without did) are read one at a
     # time, as they always were.
@@ -273,7 +267,36 @@ def _chunk_tokens(chunk, pending):
             if len(bare) != len(word) and "." in word[len(bare):]:
                 tokens.append(_END)
                 written.append(_END)
-    return tokens, written, _END, _name_places(tokens, _END, pending)
+    return tokens, _Written(None, written), _END, _name_places(tokens, _END, pending)
+
+
+class _Written:
+    """The tokens as written of the sentences of a run of lines: all of
+    them, or found in the text split into tokens (with holes) when asked."""
+
+    __slots__ = ("bare", "tokens", "number", "at")
+
+    def __init__(self, bare, tokens):
+        self.bare = bare
+        self.tokens = tokens
+        self.number = 0      # the sentence at self.at in bare
+        self.at = 0
+
+    def sentence(self, number, start, stop):
+        """Sentence `number` of the run, tokens[start:stop] in upper case."""
+        if self.bare is None:
+            return self.tokens[start:stop]
+        bare = self.bare
+        while self.number < number:
+            self.at = bare.index(_STOP, self.at) + 1
+            self.number += 1
+        end = bare.find(_STOP, self.at)
+        mine = bare[self.at:len(bare) if end < 0 else end].split()
+        words = self.tokens[start:stop]
+        if len(mine) != len(words):
+            return words
+        # The literals are in `words` already.
+        return [word if word != _HOLE else token for word, token in zip(mine, words)]
 
 
 def _name_places(tokens, end, pending):
@@ -394,13 +417,15 @@ def data_sentences(text):
             name = names.pop() if names else size
             index = tokens.index
             start = 0
+            number = 0
             while True:
                 try:
                     stop = index(end, start)
                 except ValueError:
                     break
                 if carry:
-                    carry = _joined(carry, _sentence(tokens[start:stop], written and written[start:stop]))
+                    carry = _joined(carry, _sentence(tokens[start:stop],
+                                                     written and written.sentence(number, start, stop)))
                     if len(carry) > MAX_SENTENCE_TOKENS:
                         raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
                     yield carry
@@ -409,14 +434,15 @@ def data_sentences(text):
                     if stop - start > MAX_SENTENCE_TOKENS:
                         raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
                     if name < stop:
-                        yield _sentence(tokens[start:stop], written[start:stop])
+                        yield _sentence(tokens[start:stop], written.sentence(number, start, stop))
                         while name < stop:
                             name = names.pop() if names else size
                     else:
                         yield tokens[start:stop]
                 start = stop + 1
+                number += 1
             if start < size:
-                carry = _joined(carry, _sentence(tokens[start:], written and written[start:]))
+                carry = _joined(carry, _sentence(tokens[start:], written and written.sentence(number, start, size)))
                 if len(carry) > MAX_SENTENCE_TOKENS:
                     raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
     if carry:
