@@ -174,6 +174,12 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
+    # A word of the source is upper-cased letter by letter: where the text
+    # upper-cased holds no CURRENCY (DECIMAL-POINT), no sentence holds one.
+    upper = text.upper()
+    currencies = "CURRENCY" in upper
+    decimal_points = "DECIMAL-POINT" in upper
+    del upper
     for words in data_sentences(text):
         at = 0
         sentence = words
@@ -185,7 +191,7 @@ def parse_programs(text):
         head = words[0]
         level = _LEVELS.get(head)
         if (level is not None and state == "data" and section is not None and stack and not expect_id
-                and "CURRENCY" not in words and "DECIMAL-POINT" not in words
+                and not (currencies and "CURRENCY" in words) and not (decimal_points and "DECIMAL-POINT" in words)
                 and (len(words) < 2 or words[1] != "DIVISION" and words[1] != "SECTION")):
             # A data entry, the sentence most met: the same as reached below.
             entry = _parse_entry(level, words, section, fd_name)

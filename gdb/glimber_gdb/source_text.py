@@ -33,7 +33,7 @@ _QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
 LONG_LINE = 1 << 16
 # The most of the text tokenized at once (whole lines): its tokens are held
 # together, so a text of millions of tiny words is never all in memory.
-CHUNK = 1 << 18
+CHUNK = 1 << 17
 # Stands for a period while the text is split into sentences.
 _STOP = "\x02"
 _END = object()      # the period of the lines read one at a time
@@ -44,15 +44,11 @@ _BOUNDARY_WORDS = ("PROGRAM", "FUNCTION", "IDENTIFICATION", "DIVISION")
 _BOUNDARY_WORD = re.compile("|".join(_BOUNDARY_WORDS), re.I)
 # A literal token as _TOKEN finds it, less its prefix letters: every quote
 # outside a literal starts one, as no word holds a quote.
-_LITERAL = re.compile(r"""(['"](?:(?<=')[^'\n]*(?:''[^'\n]*)*'|(?<=")[^"\n]*(?:""[^"\n]*)*"|[^\n]*))""")
+_LITERAL = re.compile(r"""'[^'\n]*(?:''[^'\n]*)*'|"[^"\n]*(?:""[^"\n]*)*"|["'][^\n]*""")
 _PREFIX = frozenset("XxNnZzBbHhGgUu")
 # Stands for a literal while the rest is split at white space; a text holding
 # it or _STOP is read line by line.
 _HOLE = "\x01"
-# Where splitting at white space could differ from _TOKEN, once the literals
-# are holes: a separator before another that ends a word, before white space
-# other than a space or a newline, or just before a literal.
-_ODD_SEPARATOR = re.compile(r"[.,;](?:[.,;](?=\s)|[^\S \n]| \x01)")
 # No data entry nor any sentence the map needs is longer; a source with a
 # longer one (say, a file of NUL bytes) gets no map rather than gigabytes.
 MAX_SENTENCE_TOKENS = 100000
@@ -71,19 +67,22 @@ class _WordFinder:
     upper-case copy when upper-casing keeps every place and means the same
     as a case-blind search (a Latin-1 text), else by the pattern."""
 
-    def __init__(self, text, words, pattern):
+    def __init__(self, text, upper, words, pattern):
         self.text = text
         self.words = words
         self.pattern = pattern
-        self.upper = None
+        self.upper = upper
+        self.next = [-2] * len(words)
+
+    @staticmethod
+    def upper_of(text):
+        """The upper-case copy the finders of a text may share, or None."""
         try:
             text.encode("latin-1")
         except UnicodeEncodeError:
-            return
+            return None
         upper = text.upper()
-        if len(upper) == len(text):
-            self.upper = upper
-            self.next = [-2] * len(words)
+        return upper if len(upper) == len(text) else None
 
     def find(self, pos):
         """The place of the first of the words at or after pos, or -1."""
@@ -106,8 +105,9 @@ def _data_spans(text):
     PROCEDURE DIVISION header, program boundaries) are looked at one by one:
     the others are found by searching the whole text."""
     size = len(text)
-    procedure = _WordFinder(text, ("PROCEDURE",), _PROCEDURE_WORD)
-    boundary = _WordFinder(text, _BOUNDARY_WORDS, _BOUNDARY_WORD)
+    upper = _WordFinder.upper_of(text)
+    procedure = _WordFinder(text, upper, ("PROCEDURE",), _PROCEDURE_WORD)
+    boundary = _WordFinder(text, upper, _BOUNDARY_WORDS, _BOUNDARY_WORD)
     pos = 0
     mode = "data"
     while pos < size:
@@ -227,23 +227,31 @@ def _chunk_tokens(chunk, pending):
     None."""
     if _HOLE not in chunk and _STOP not in chunk:
         literals = None
+        odd = False
         if "'" in chunk or '"' in chunk:
-            parts = _LITERAL.split(chunk)
-            _take_prefixes(parts)
+            parts = _split_literals(chunk)
+            odd = _take_prefixes(parts)
             literals = parts[1::2]
             bare = " \x01 ".join(parts[::2]) + "\n"
         else:
             bare = chunk + "\n"
-        if not _ODD_SEPARATOR.search(bare):
-            # Every word now ends at a space or a newline, after at most one
-            # separator: a period becomes a stop, the others go.
+        if not odd and ",." not in bare and ";." not in bare and ";," not in bare:
+            # Splitting at white space and _TOKEN differ where a word ends in
+            # two separators or just before a literal, or in one before
+            # white space other than a space or a newline. The last two and
+            # all pairs but these three are left at the end of a word
+            # below; else a period becomes a stop, the other separators go.
             bare = bare.replace(".\n", " \x02\n").replace(". ", " \x02 ")
             if "," in bare or ";" in bare:
                 bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
-            tokens = bare.upper().split()
-            _put_literals(tokens, literals)
-            names = _name_places(tokens, _STOP, pending)
-            return tokens, _Written(bare, tokens) if names else None, _STOP, names
+            upper = bare.upper()
+            tokens = upper.split()
+            ends = "\n".join(tokens) + "\n"
+            if ".\n" not in ends and ",\n" not in ends and ";\n" not in ends:
+                _put_literals(tokens, literals)
+                names = _name_places(tokens, _STOP, pending,
+                                     "PROGRAM-ID" in upper or "FUNCTION-ID" in upper)
+                return tokens, _Written(bare, tokens) if names else None, _STOP, names
     # The rare lines where splitting at white space and _TOKEN differ (and
     # so where the lines with quotes and those without did) are read one at a
     # time, as they always were.
@@ -267,7 +275,7 @@ def _chunk_tokens(chunk, pending):
             if len(bare) != len(word) and "." in word[len(bare):]:
                 tokens.append(_END)
                 written.append(_END)
-    return tokens, _Written(None, written), _END, _name_places(tokens, _END, pending)
+    return tokens, _Written(None, written), _END, _name_places(tokens, _END, pending, True)
 
 
 class _Written:
@@ -299,9 +307,12 @@ class _Written:
         return [word if word != _HOLE else token for word, token in zip(mine, words)]
 
 
-def _name_places(tokens, end, pending):
+def _name_places(tokens, end, pending, keywords):
+    """The sorted places in `tokens` of PROGRAM-ID and FUNCTION-ID (where
+    `keywords`, as they may be there) and of the token after each, the first
+    one too if `pending`; len(tokens) for one in the next run."""
     places = [-1] if pending else []
-    for keyword in ("PROGRAM-ID", "FUNCTION-ID"):
+    for keyword in ("PROGRAM-ID", "FUNCTION-ID") if keywords else ():
         at = -1
         while True:
             try:
@@ -320,6 +331,27 @@ def _name_places(tokens, end, pending):
     return sorted(names)
 
 
+def _split_literals(chunk):
+    """chunk cut into text, literal, text...: each quote outside a literal
+    starts one, as no word holds a quote."""
+    parts = []
+    at = 0
+    single = chunk.find("'")
+    double = chunk.find('"')
+    while single >= 0 or double >= 0:
+        quote = single if double < 0 or 0 <= single < double else double
+        end = _LITERAL.match(chunk, quote).end()
+        parts.append(chunk[at:quote])
+        parts.append(chunk[quote:end])
+        at = end
+        if 0 <= single < end:
+            single = chunk.find("'", end)
+        if 0 <= double < end:
+            double = chunk.find('"', end)
+    parts.append(chunk[at:])
+    return parts
+
+
 def _put_literals(tokens, literals):
     """Each hole of `tokens` replaced by the next of `literals`."""
     if literals:
@@ -335,10 +367,17 @@ def _take_prefixes(parts):
     """Move the prefix letters (X, N, Z, NX...) of each literal of `parts`
     (text, literal, text...) from the text before it to the literal, where
     _TOKEN takes them: before a closed literal, the letters starting a token
-    (after white space, a literal or at the start)."""
+    (after white space, a literal or at the start). Whether a text before a
+    literal ends in a separator (a word there that splitting at white space
+    would not make)."""
+    odd = False
     for i in range(1, len(parts), 2):
         before = parts[i - 1]
-        if not before or before[-1] not in _PREFIX:
+        if not before:
+            continue
+        if before[-1] not in _PREFIX:
+            if before[-1] in _SEPARATORS:
+                odd = True
             continue
         literal = parts[i]
         if len(literal) < 2 or literal[-1] != literal[0]:
@@ -352,6 +391,7 @@ def _take_prefixes(parts):
             continue
         parts[i - 1] = before[:-size]
         parts[i] = before[-size:] + literal
+    return odd
 
 
 def _with_literals(words, literals):
@@ -412,41 +452,61 @@ def data_sentences(text):
             tokens, written, end, names = _chunk_tokens(chunk, pending)
             size = len(tokens)
             pending = bool(names) and names[-1] >= size
-            # The next place of a token that is or may be a program name.
-            names.reverse()
-            name = names.pop() if names else size
-            index = tokens.index
-            start = 0
-            number = 0
-            while True:
-                try:
-                    stop = index(end, start)
-                except ValueError:
-                    break
-                if carry:
-                    carry = _joined(carry, _sentence(tokens[start:stop],
-                                                     written and written.sentence(number, start, stop)))
-                    if len(carry) > MAX_SENTENCE_TOKENS:
-                        raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
-                    yield carry
-                    carry = []
-                elif stop > start:
-                    if stop - start > MAX_SENTENCE_TOKENS:
-                        raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
-                    if name < stop:
-                        yield _sentence(tokens[start:stop], written.sentence(number, start, stop))
-                        while name < stop:
-                            name = names.pop() if names else size
-                    else:
-                        yield tokens[start:stop]
-                start = stop + 1
-                number += 1
-            if start < size:
-                carry = _joined(carry, _sentence(tokens[start:], written and written.sentence(number, start, size)))
+            try:
+                last = size - 1 - tokens[::-1].index(end)
+            except ValueError:
+                last = -1
+            if last < 0:
+                carry = _joined(carry, _sentence(tokens, written and written.sentence(0, 0, size)))
                 if len(carry) > MAX_SENTENCE_TOKENS:
                     raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                continue
+            index = tokens.index
+            stop = index(end)
+            if carry:
+                carry = _joined(carry, _sentence(tokens[:stop], written and written.sentence(0, 0, stop)))
+                if len(carry) > MAX_SENTENCE_TOKENS:
+                    raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
+                yield carry
+                start = stop + 1
+            else:
+                start = 0
+            # No sentence within a piece is over MAX_SENTENCE_TOKENS: a piece
+            # has at most CHUNK characters, and a token takes 1.5 at least.
+            if names:
+                yield from _named_sentences(tokens, written, end, names, start, last)
+            else:
+                while start < last:
+                    stop = index(end, start)
+                    if stop > start:
+                        yield tokens[start:stop]
+                    start = stop + 1
+            carry = []
+            if last + 1 < size:
+                carry = _sentence(tokens[last + 1:], written and written.sentence(
+                    tokens[:last + 1].count(end), last + 1, size))
     if carry:
         yield carry
+
+
+def _named_sentences(tokens, written, end, names, start, last):
+    """The sentences of tokens[start:last] (`last` a period), those holding a
+    place of `names` as Sentence objects."""
+    names = list(reversed(names))
+    name = names.pop() if names else last
+    index = tokens.index
+    number = tokens[:start].count(end)
+    while start < last:
+        stop = index(end, start)
+        if stop > start:
+            if name < stop:
+                yield _sentence(tokens[start:stop], written.sentence(number, start, stop))
+                while name < stop:
+                    name = names.pop() if names else last
+            else:
+                yield tokens[start:stop]
+        start = stop + 1
+        number += 1
 
 
 def _sentence(tokens, written):
