@@ -7,7 +7,6 @@ files. Only the lines that can hold data entries or program boundaries are
 read.
 """
 
-import io
 import re
 
 _TOKEN = re.compile(r"""
@@ -237,10 +236,12 @@ def _chunk_tokens(chunk, pending):
             bare = chunk + "\n"
         if not odd and ",." not in bare and ";." not in bare and ";," not in bare:
             # Splitting at white space and _TOKEN differ where a word ends in
-            # two separators or just before a literal, or in one before
-            # white space other than a space or a newline. The last two and
-            # all pairs but these three are left at the end of a word
-            # below; else a period becomes a stop, the other separators go.
+            # a separator just before a literal (seen by _take_prefixes), in
+            # two separators, or in one before white space other than a
+            # space or a newline. These three pairs are looked for here; the
+            # other pairs and the odd white space leave a token ending in a
+            # separator, seen below. Else a period becomes a stop and the
+            # other separators go.
             bare = bare.replace(".\n", " \x02\n").replace(". ", " \x02 ")
             if "," in bare or ";" in bare:
                 bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
@@ -471,9 +472,10 @@ def data_sentences(text):
                 start = stop + 1
             else:
                 start = 0
-            # No sentence within a piece is over MAX_SENTENCE_TOKENS: a piece
-            # has at most CHUNK characters, and a token takes 1.5 at least.
-            if names:
+            # A piece has at most CHUNK characters and a token takes 1.5 at
+            # least: its sentences are looked at one by one only if it could
+            # hold one of more than MAX_SENTENCE_TOKENS tokens.
+            if names or size > MAX_SENTENCE_TOKENS:
                 yield from _named_sentences(tokens, written, end, names, start, last)
             else:
                 while start < last:
@@ -491,13 +493,16 @@ def data_sentences(text):
 
 def _named_sentences(tokens, written, end, names, start, last):
     """The sentences of tokens[start:last] (`last` a period), those holding a
-    place of `names` as Sentence objects."""
+    place of `names` as Sentence objects; SourceTooLarge for one of more than
+    MAX_SENTENCE_TOKENS tokens."""
     names = list(reversed(names))
     name = names.pop() if names else last
     index = tokens.index
     number = tokens[:start].count(end)
     while start < last:
         stop = index(end, start)
+        if stop - start > MAX_SENTENCE_TOKENS:
+            raise SourceTooLarge("a sentence of more than %d words" % MAX_SENTENCE_TOKENS)
         if stop > start:
             if name < stop:
                 yield _sentence(tokens[start:stop], written.sentence(number, start, stop))
