@@ -32,7 +32,7 @@ _QUOTED = re.compile(r"'[^']*'?|\"[^\"]*\"?")
 LONG_LINE = 1 << 16
 # The most of the text tokenized at once (whole lines): its tokens are held
 # together, so a text of millions of tiny words is never all in memory.
-CHUNK = 1 << 17
+CHUNK = 1 << 15
 # Stands for a period while the text is split into sentences.
 _STOP = "\x02"
 _END = object()      # the period of the lines read one at a time
@@ -48,6 +48,8 @@ _PREFIX = frozenset("XxNnZzBbHhGgUu")
 # Stands for a literal while the rest is split at white space; a text holding
 # it or _STOP is read line by line.
 _HOLE = "\x01"
+_PAIRS = tuple(a + b for a in ".,;" for b in ".,;")
+_ODD_SPACES = tuple("\t\r\x0b\x0c\x1c\x1d\x1e\x1f")
 # No data entry nor any sentence the map needs is longer; a source with a
 # longer one (say, a file of NUL bytes) gets no map rather than gigabytes.
 MAX_SENTENCE_TOKENS = 100000
@@ -74,13 +76,15 @@ class _WordFinder:
         self.next = [-2] * len(words)
 
     @staticmethod
-    def upper_of(text):
-        """The upper-case copy the finders of a text may share, or None."""
+    def upper_of(text, upper=None):
+        """The upper-case copy the finders of a text may share (`upper` if
+        given), or None."""
         try:
             text.encode("latin-1")
         except UnicodeEncodeError:
             return None
-        upper = text.upper()
+        if upper is None:
+            upper = text.upper()
         return upper if len(upper) == len(text) else None
 
     def find(self, pos):
@@ -97,14 +101,14 @@ class _WordFinder:
         return best
 
 
-def _data_spans(text):
+def _data_spans(text, upper=None):
     """(start, end) of each run of the lines that can matter to the data map,
     lines starting with '#' left out; each run is whole lines, its last
     newline excluded. Only the few lines that may change what is read (a
     PROCEDURE DIVISION header, program boundaries) are looked at one by one:
     the others are found by searching the whole text."""
     size = len(text)
-    upper = _WordFinder.upper_of(text)
+    upper = _WordFinder.upper_of(text, upper)
     procedure = _WordFinder(text, upper, ("PROCEDURE",), _PROCEDURE_WORD)
     boundary = _WordFinder(text, upper, _BOUNDARY_WORDS, _BOUNDARY_WORD)
     pos = 0
@@ -234,21 +238,19 @@ def _chunk_tokens(chunk, pending):
             bare = " \x01 ".join(parts[::2]) + "\n"
         else:
             bare = chunk + "\n"
-        if not odd and ",." not in bare and ";." not in bare and ";," not in bare:
+        if not odd and not any(pair in bare for pair in _PAIRS):
             # Splitting at white space and _TOKEN differ where a word ends in
             # a separator just before a literal (seen by _take_prefixes), in
-            # two separators, or in one before white space other than a
-            # space or a newline. These three pairs are looked for here; the
-            # other pairs and the odd white space leave a token ending in a
-            # separator, seen below. Else a period becomes a stop and the
-            # other separators go.
+            # two separators (looked for above), or in one before white
+            # space other than a space or a newline (a token ending in a
+            # separator below). Else a period becomes a stop and the other
+            # separators go.
             bare = bare.replace(".\n", " \x02\n").replace(". ", " \x02 ")
             if "," in bare or ";" in bare:
                 bare = bare.replace(",\n", "\n").replace(", ", " ").replace(";\n", "\n").replace("; ", " ")
             upper = bare.upper()
             tokens = upper.split()
-            ends = "\n".join(tokens) + "\n"
-            if ".\n" not in ends and ",\n" not in ends and ";\n" not in ends:
+            if bare.isascii() and not any(space in bare for space in _ODD_SPACES) or _no_separator_ends(tokens):
                 _put_literals(tokens, literals)
                 names = _name_places(tokens, _STOP, pending,
                                      "PROGRAM-ID" in upper or "FUNCTION-ID" in upper)
@@ -330,6 +332,11 @@ def _name_places(tokens, end, pending, keywords):
             at += 1
         names.append(at)
     return sorted(names)
+
+
+def _no_separator_ends(tokens):
+    ends = "\n".join(tokens) + "\n"
+    return ".\n" not in ends and ",\n" not in ends and ";\n" not in ends
 
 
 def _split_literals(chunk):
@@ -425,15 +432,16 @@ def _pieces(text, start, end):
         start = cut + 1
 
 
-def data_sentences(text):
+def data_sentences(text, upper=None):
     """Each sentence of the lines that can matter to the data map, a list of
     its tokens: the words in upper case and the literals as written (a
     literal holds a quote, a word never does); `originals` gives them as
     written where a program name may be. Made a stretch of lines at a time;
-    SourceTooLarge for a sentence of more than MAX_SENTENCE_TOKENS tokens."""
+    SourceTooLarge for a sentence of more than MAX_SENTENCE_TOKENS tokens.
+    `upper`: text.upper(), where the caller has it."""
     carry = []
     pending = False
-    for span_start, span_end in _data_spans(text):
+    for span_start, span_end in _data_spans(text, upper):
         for chunk, long_line in _pieces(text, span_start, span_end):
             if long_line is not None:
                 pending = True
