@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import data_sentences, literal_bytes, literal_text
+from glimber_gdb.source_text import data_sentences, is_literal, literal_bytes, literal_text, originals
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -48,11 +48,19 @@ _CLAUSE_WORDS = frozenset(_USAGES) | {
     "ARE", "ANY", "CONSTANT", "SIGNED", "UNSIGNED", "FILLER",
 }
 
-_LEVEL = re.compile(r"[0-9]{1,2}")
-_DIGITS = re.compile(r"[0-9]+")
+# Each level number as written ("5", "05"): a dict look-up per sentence.
+_LEVELS = {text: int(text) for n in range(100) for text in ("%d" % n, "%02d" % n)}
 _NUMBER = re.compile(r"[+-]?[0-9]*[.,]?[0-9]+")
 
 _NOT_NAMES = _CLAUSE_WORDS - {"FILLER"}
+
+# The words that start a clause _parse_entry reads, the most met by kind.
+_PIC, _USAGE_WORD, _VALUE, _OTHER = range(4)
+_CLAUSE = dict.fromkeys(
+    ("USAGE", "OCCURS", "INDEXED", "REDEFINES", "FALSE", "SIGN", "LEADING", "TRAILING", "JUST",
+     "JUSTIFIED", "BLANK", "SYNC", "SYNCHRONIZED", "EXTERNAL", "GLOBAL", "CONSTANT", "RENAMES"), _OTHER)
+_CLAUSE.update(dict.fromkeys(_USAGES, _USAGE_WORD))
+_CLAUSE.update(PIC=_PIC, PICTURE=_PIC, VALUE=_VALUE, VALUES=_VALUE)
 
 _FIGURATIVE = {
     "SPACE": b" ", "SPACES": b" ",
@@ -166,17 +174,35 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
-    for sentence, words in data_sentences(text):
+    # A word of the source is upper-cased letter by letter: where the text
+    # upper-cased holds no CURRENCY (DECIMAL-POINT), no sentence holds one.
+    upper = text.upper()
+    currencies = "CURRENCY" in upper
+    decimal_points = "DECIMAL-POINT" in upper
+    del upper
+    for words in data_sentences(text):
+        at = 0
+        sentence = words
         if state == "procedure":
-            cut = _boundary(words)
-            if cut is None:
+            at = _boundary(words)
+            if at is None:
                 continue
-            sentence = sentence[cut:]
-            words = words[cut:]
+            words = words[at:]
         head = words[0]
+        level = _LEVELS.get(head)
+        if (level is not None and state == "data" and section is not None and stack and not expect_id
+                and not (currencies and "CURRENCY" in words) and not (decimal_points and "DECIMAL-POINT" in words)
+                and (len(words) < 2 or words[1] != "DIVISION" and words[1] != "SECTION")):
+            # A data entry, the sentence most met: the same as reached below.
+            entry = _parse_entry(level, words, section, fd_name)
+            if entry is not None:
+                if fd_global and section == "file":
+                    entry.global_ = True
+                stack[-1].entries.append(entry)
+            continue
         if expect_id:
             expect_id = False
-            program = SourceProgram(literal_text(sentence[0]), stack[-1] if stack else None)
+            program = SourceProgram(literal_text(originals(sentence)[at]), stack[-1] if stack else None)
             program.decimal_comma = decimal_comma
             program.currency = currency
             programs.append(program)
@@ -185,8 +211,8 @@ def parse_programs(text):
             continue
         if head in ("PROGRAM-ID", "FUNCTION-ID"):
             state = None
-            if len(sentence) > 1:
-                program = SourceProgram(literal_text(sentence[1]), stack[-1] if stack else None)
+            if len(words) > 1:
+                program = SourceProgram(literal_text(originals(sentence)[at + 1]), stack[-1] if stack else None)
                 program.decimal_comma = decimal_comma
                 program.currency = currency
                 programs.append(program)
@@ -200,11 +226,12 @@ def parse_programs(text):
                 stack.pop()
             state = "procedure"
             continue
-        symbol = _currency_symbol(sentence, words)
-        if symbol is not None:
-            currency = symbol
-            for program in stack:
-                program.currency = symbol
+        if "CURRENCY" in words:
+            symbol = _currency_symbol(words)
+            if symbol is not None:
+                currency = symbol
+                for program in stack:
+                    program.currency = symbol
         if "DECIMAL-POINT" in words and _is_decimal_comma(words):
             decimal_comma = True
             for program in stack:
@@ -228,9 +255,9 @@ def parse_programs(text):
             fd_name = words[1].upper() if len(words) > 1 else None
             fd_global = "GLOBAL" in words
             continue
-        if not _LEVEL.fullmatch(head):
+        if level is None:
             continue
-        entry = _parse_entry(int(head), sentence[1:], section, fd_name, words[1:])
+        entry = _parse_entry(level, words, section, fd_name)
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
@@ -252,7 +279,7 @@ def _same_record_areas(words):
     return groups
 
 
-def _currency_symbol(sentence, words):
+def _currency_symbol(words):
     """The PICTURE symbol a CURRENCY SIGN clause of the sentence sets, or None:
     the sign itself, or the one given [WITH] PICTURE SYMBOL."""
     for i, word in enumerate(words):
@@ -261,14 +288,14 @@ def _currency_symbol(sentence, words):
         j = i + 1
         while j < len(words) and words[j] in ("SIGN", "IS"):
             j += 1
-        if j >= len(sentence) or sentence[j][0] == "word":
+        if j >= len(words) or not is_literal(words[j]):
             return None
-        symbol = literal_text(sentence[j])
+        symbol = literal_text(words[j])
         k = j + 1
         if words[k:k + 1] == ["WITH"]:
             k += 1
-        if words[k:k + 2] == ["PICTURE", "SYMBOL"] and k + 2 < len(sentence):
-            symbol = literal_text(sentence[k + 2])
+        if words[k:k + 2] == ["PICTURE", "SYMBOL"] and k + 2 < len(words):
+            symbol = literal_text(words[k + 2])
         return symbol if len(symbol) == 1 else None
     return None
 
@@ -281,38 +308,45 @@ def _is_decimal_comma(words):
     return False
 
 
-def _parse_entry(level, rest, section, fd_name, words):
-    """The entry of a sentence `rest` after its level number, `words` the
-    same tokens with the words in upper case."""
+def _parse_entry(level, words, section, fd_name):
+    """The entry of a sentence whose tokens `words` (as data_sentences gives
+    them) start with its level number."""
     entry = Entry(level, section, fd_name)
-    i = 0
-    if rest and rest[0][0] == "word" and words[0] not in _NOT_NAMES:
-        entry.name = None if words[0] == "FILLER" else words[0]
-        i = 1
+    i = 1
     n = len(words)
+    if n > 1:
+        name = words[1]
+        if name not in _NOT_NAMES and "'" not in name and '"' not in name:
+            entry.name = None if name == "FILLER" else name
+            i = 2
+    # A literal is never a clause word.
+    clause_of = _CLAUSE.get
     while i < n:
         word = words[i]
-        kind = rest[i][0]
         i += 1
-        if kind != "word":
+        clause = clause_of(word)
+        if clause is None:
             continue
-        if word in ("PIC", "PICTURE"):
+        if clause == _PIC:
             if i < n and words[i] == "IS":
                 i += 1
             if i < n:
                 entry.pic = words[i]
                 i += 1
-        elif word == "USAGE":
-            if i < n and words[i] == "IS":
-                i += 1
-        elif word in _USAGES:
+        elif clause == _USAGE_WORD:
             entry.usage = _USAGES[word]
             if i < n and words[i] in ("SIGNED", "UNSIGNED"):
                 entry.unsigned = words[i] == "UNSIGNED"
                 i += 1
+        elif clause == _VALUE:
+            entry.values = entry.values or []
+            i = _parse_values(words, i, entry.values)
+        elif word == "USAGE":
+            if i < n and words[i] == "IS":
+                i += 1
         elif word == "OCCURS":
             counts = []
-            while i < n and _DIGITS.fullmatch(words[i]):
+            while i < n and words[i].isdigit() and words[i].isascii():
                 counts.append(int(words[i]))
                 i += 1
                 if i < n and words[i] == "TO":
@@ -334,7 +368,7 @@ def _parse_entry(level, rest, section, fd_name, words):
         elif word == "INDEXED":
             if i < n and words[i] == "BY":
                 i += 1
-            while i < n and rest[i][0] == "word" and words[i] not in _CLAUSE_WORDS:
+            while i < n and words[i] not in _CLAUSE_WORDS and not is_literal(words[i]):
                 entry.index_names = entry.index_names or []
                 entry.index_names.append(words[i])
                 i += 1
@@ -342,12 +376,9 @@ def _parse_entry(level, rest, section, fd_name, words):
             if i < n:
                 entry.redefines = words[i]
                 i += 1
-        elif word in ("VALUE", "VALUES"):
-            entry.values = entry.values or []
-            i = _parse_values(rest, words, i, entry.values)
         elif word == "FALSE":
             entry.false_values = entry.false_values or []
-            i = _parse_values(rest, words, i, entry.false_values)
+            i = _parse_values(words, i, entry.false_values)
         elif word == "SIGN":
             pass
         elif word in ("LEADING", "TRAILING"):
@@ -371,7 +402,7 @@ def _parse_entry(level, rest, section, fd_name, words):
             entry.constant = True
         elif word == "RENAMES":
             names = []
-            while i < n and rest[i][0] == "word":
+            while i < n and not is_literal(words[i]):
                 if words[i] in ("THRU", "THROUGH"):
                     names.append(None)
                 elif words[i] not in ("OF", "IN"):
@@ -383,7 +414,7 @@ def _parse_entry(level, rest, section, fd_name, words):
     return entry
 
 
-def _parse_values(rest, words, i, out):
+def _parse_values(words, i, out):
     """Read VALUE operands into `out` as (low, high) token pairs; returns the
     index after them."""
     n = len(words)
@@ -392,33 +423,32 @@ def _parse_values(rest, words, i, out):
     pending = None
     through = False
     while i < n:
-        kind, text = rest[i]
         word = words[i]
-        if kind == "word" and word in ("THRU", "THROUGH"):
+        if word in ("THRU", "THROUGH"):
             through = True
             i += 1
             continue
-        if kind == "word" and word == "ALL":
+        if word == "ALL":
             i += 1
             if i < n:
-                if rest[i][0] == "lit":
-                    value = ("all", literal_bytes(rest[i][1]))
+                if is_literal(words[i]):
+                    value = ("all", literal_bytes(words[i]))
                 else:
                     value = ("all", words[i].encode("latin-1", "replace"))
                 i += 1
             else:
                 break
-        elif kind == "lit":
-            data = literal_bytes(text)
+        elif "'" in word or '"' in word:
+            data = literal_bytes(word)
             i += 1
-            while i + 1 < n and words[i] == "&" and rest[i + 1][0] == "lit":
-                data += literal_bytes(rest[i + 1][1])
+            while i + 1 < n and words[i] == "&" and is_literal(words[i + 1]):
+                data += literal_bytes(words[i + 1])
                 i += 2
             value = ("lit", data)
         elif word in _FIGURATIVE:
             value = ("fig", _FIGURATIVE[word])
             i += 1
-        elif _NUMBER.fullmatch(word):
+        elif word.isdigit() and word.isascii() or _NUMBER.fullmatch(word):
             value = ("num", word)
             i += 1
         else:
