@@ -160,6 +160,18 @@ def _program_of(function_name):
     return re.sub(r"(?:_[0-9]+)?_*$", "", function_name or "") or str(function_name)
 
 
+def _let_go(source_programs):
+    """Frees the entries at once: they link up and down (parent, children,
+    record), and left to the cycle collector they would cost a pass over
+    every object the build made when it runs again."""
+    for program in source_programs or ():
+        for entry in program.entries:
+            entry.parent = entry.record = None
+            entry.children = ()
+        program.entries = program.records = ()
+        program.parent = None
+
+
 class _Unit:
     """One compilation unit: a .c with its headers and its .i."""
 
@@ -215,6 +227,7 @@ class _Unit:
             if len(self.maps) == len(self.programs):
                 # Every map is made: the texts and entries they were made
                 # from (several times the maps' size) are no longer needed.
+                _let_go(self.source_programs)
                 self.c_text = self.global_header = self.source_programs = None
                 self.pics = self.attrs = None
         return built
