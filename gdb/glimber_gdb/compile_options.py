@@ -151,12 +151,13 @@ def compile_rules(c_text, dirs=None):
     return rules
 
 
-def display_options(program_code):
-    """The DisplayOptions of a program, from its part of the generated C: the
-    options its module is given (the result of -std, -fsign, -fpretty-display,
-    -fnotrunc and DECIMAL-POINT IS COMMA as cobc resolved them)."""
+def display_options(c_text, start=0, end=None):
+    """The DisplayOptions of a program, from its part of the generated C
+    (`c_text` from `start` to `end`): the options its module is given (the
+    result of -std, -fsign, -fpretty-display, -fnotrunc and DECIMAL-POINT IS
+    COMMA as cobc resolved them)."""
     found = {}
-    for name, value in _MODULE_OPTION.findall(program_code):
+    for name, value in _MODULE_OPTION.findall(c_text, start, len(c_text) if end is None else end):
         found.setdefault(name, value)
     options = DEFAULT_OPTIONS
     if "flag_pretty_display" in found:

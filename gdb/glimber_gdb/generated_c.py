@@ -112,7 +112,10 @@ def c_programs(c_text):
 class Facts:
     """What the generated C says about one program's storage and fields."""
 
-    def __init__(self, local_text, global_text, code, attrs, pics):
+    def __init__(self, local_text, global_text, code, attrs, pics, start=0, end=None):
+        """`code` holds the program's procedure code from `start` to `end`
+        (a whole .c, say: not copied for one program's part of it)."""
+        end = len(code) if end is None else end
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
@@ -150,7 +153,7 @@ class Facts:
                 else:
                     ints.setdefault(int_name.strip().upper(), "b_" + int_number)
         self.table_fields = []   # (symbol, offset, size, attr)
-        for number, symbol, _, terms in _SET_DATA.findall(code):
+        for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
             field = fields.get(number)
             if field is not None and field[1] is None:
                 field[1] = symbol
@@ -158,12 +161,13 @@ class Facts:
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
         # The search has no literal to start from: looked for only where there can be one.
-        for number in _PASSED_SIZE.findall(code) if _PASSED_SIZE_MARK in code else ():
+        has_passed_sizes = code.find(_PASSED_SIZE_MARK, start, end) >= 0
+        for number in _PASSED_SIZE.findall(code, start, end) if has_passed_sizes else ():
             field = fields.get(number)
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
         table_fields = self.table_fields
-        for size, number, local, terms, _, attr_number in _SET_FLD.findall(code):
+        for size, number, local, terms, _, attr_number in _SET_FLD.findall(code, start, end):
             if not (number or local):
                 continue
             attr = attr_of.get(attr_number)

@@ -194,6 +194,7 @@ class _Unit:
         self.files = files
         self.c_text = files.read(os.path.join(folder, stem + ".c"))
         self.programs, self.function_program = generated_c.c_programs(self.c_text)
+        self.rules = compile_options.compile_rules(self.c_text)
         self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
         self.maps = {}
@@ -241,7 +242,7 @@ class _Unit:
             try:
                 self.source_programs = record_layout.lay_out_programs(
                     data_entries.parse_programs(self.files.read(path)),
-                    compile_options.compile_rules(self.c_text))
+                    self.rules)
             except SourceTooLarge as error:
                 raise _NoMap("%s.i holds %s" % (self.stem, error)) from None
         index = self.programs.index(program)
@@ -254,10 +255,18 @@ class _Unit:
         raise _NoMap("%s.i has no PROGRAM-ID %s" % (self.stem, program.name))
 
     def _build(self, program):
-        source = self._source_program(program)
+        # What the generated C says first, so that for a unit's last program
+        # the .c is let go before the entries are read: the two would
+        # otherwise be held at once, with the items made from them.
         local_text = self._read_header(program.header) if program.header else ""
-        code = self.c_text[program.start:program.end]
-        facts = generated_c.Facts(local_text, self.global_header, code, self.attrs, self.pics)
+        facts = generated_c.Facts(local_text, self.global_header, self.c_text, self.attrs, self.pics,
+                                  program.start, program.end)
+        local_text = None
+        options = compile_options.display_options(self.c_text, program.start, program.end)
+        compiled = generated_c.module_stamp(self.c_text)
+        if all(id(other) in self.maps for other in self.programs if other is not program):
+            self.c_text = None
+        source = self._source_program(program)
         params = sorted({n for ids in program.functions.values() for n in ids})
         outer_globals = []
         outer = source.parent
@@ -267,8 +276,8 @@ class _Unit:
                 outer_globals.extend(self._built(program_of_outer)[1])
             outer = outer.parent
         built = build_program_map(source, facts, params, outer_globals)
-        built[0].options = compile_options.display_options(code)
-        built[0].compiled = generated_c.module_stamp(self.c_text)
+        built[0].options = options
+        built[0].compiled = compiled
         built[0].passed_sizes = facts.passed_sizes
         used = {item.storage.symbol for item in built[0].items}
         built[0].storage_sizes = {s: n for s, n in facts.array_sizes.items() if s in used}
