@@ -1,35 +1,60 @@
 # SPDX-License-Identifier: MIT
 """Times the data map of a generated COBOL program and what it costs in
-memory: the first build, a new GDB session loading it from the maps kept on
-disk, and a look-up from memory (what every later `glimber` stop pays),
-against a plain read of the program's .i in the same run.
+memory, each figure in a process of its own as a new GDB session meets it:
+a plain read of the program's .i; the first build with nothing kept on disk
+(the build alone), then with an empty folder of kept maps (the build and
+keeping it); a new session loading the map kept on disk and looking up one
+name; and a look-up in memory, what every later `glimber` stop pays.
 
     python3 bench/data_map_build.py [RECORDS...]
 
-RECORDS (default 450 2500 12500: 3,600, 20,000 and 100,000 items, 9 to a
+RECORDS (default 450 2500 12500: 4,050, 22,500 and 112,500 items, 9 to a
 record counting its condition name, one of them of the 5 table entries)
 records of 8 items each (a table, a packed and a binary field, a condition
 name), each item used by the PROCEDURE DIVISION, compiled with cobc -g -x in
-a temporary folder (the largest takes cobc minutes). Memory is tracemalloc's
-peak during a build, per byte of the .i. Maps are kept in a temporary
+a temporary folder (the largest takes cobc minutes). RUNS (default 5) runs
+of each, in turn; medians are printed. Time is the measured part's own (the
+interpreter's start and imports left out), page faults of new memory
+included. Memory is what the process grew by (its peak resident size, as
+GDB would grow), per byte of the .i. Maps are kept in a temporary
 XDG_CACHE_HOME. Asserts nothing. Needs cobc.
 """
 
-import importlib
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import time
-import tracemalloc
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gdb"))
-
-from glimber_gdb import map_loader  # noqa: E402
-
-RUNS = 3
+RUNS = int(os.environ.get("RUNS", "5"))
 HITS = 10000
+GDB_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gdb")
+
+# One measure in a fresh process: prints seconds and bytes grown.
+CHILD = r"""
+import os, resource, sys, time
+sys.path.insert(0, sys.argv[1])
+mode, folder = sys.argv[2], sys.argv[3]
+source = os.path.join(folder, "bench.cbl")
+from glimber_gdb import map_loader
+def grown():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+before = grown()
+start = time.perf_counter()
+if mode == "read":
+    with open(os.path.join(folder, "bench.i"), "rb") as handle:
+        lines = handle.read().decode("latin-1").split("\n")
+elif mode == "hit":
+    map_loader.load_map("BENCH_", source, [folder])
+    start = time.perf_counter()
+    for _ in range(%d):
+        map_loader.load_map("BENCH_", source, [folder])
+else:
+    found = map_loader.load_map("BENCH_", source, [folder]).named(sys.argv[4])
+    assert found, "no item " + sys.argv[4]
+print(time.perf_counter() - start, grown() - before)
+""" % HITS
 
 
 def program(records):
@@ -54,68 +79,39 @@ def program(records):
     return "\n".join(lines + ["       PROCEDURE DIVISION."] + procedure + ["           STOP RUN.", ""])
 
 
-def fresh_session():
-    """What a new GDB session has: nothing in memory."""
-    importlib.reload(map_loader)
-
-
-def best(runs, action):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        action()
-        times.append(time.perf_counter() - start)
-    return min(times)
+def child(mode, folder, cache, name):
+    environment = dict(os.environ, XDG_CACHE_HOME=cache)
+    reply = subprocess.run([sys.executable, "-c", CHILD, GDB_DIR, mode, folder, name], env=environment,
+                           check=True, stdout=subprocess.PIPE, text=True).stdout.split()
+    return float(reply[0]), int(reply[1])
 
 
 def measure(cobc, top, records):
     folder = os.path.join(top, "p%d" % records)
     os.mkdir(folder)
-    source = os.path.join(folder, "bench.cbl")
-    with open(source, "w") as handle:
+    with open(os.path.join(folder, "bench.cbl"), "w") as handle:
         handle.write(program(records))
     subprocess.run([cobc, "-g", "-x", "bench.cbl"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
-    source_i = os.path.join(folder, "bench.i")
-    size_i = os.path.getsize(source_i)
-
-    def plain_read():
-        with open(source_i, "rb") as handle:
-            handle.read().decode("latin-1").split("\n")
-
-    def build():
-        fresh_session()
-        os.environ["XDG_CACHE_HOME"] = os.path.join(top, "none")   # no folder: nothing kept
-        with open(os.path.join(top, "none"), "w"):
-            pass
-        return map_loader.load_map("BENCH_", source, [folder])
-
-    read = best(RUNS, plain_read)
-    built = best(RUNS, build)
-    tracemalloc.start()
-    program_map = build()
-    peak = tracemalloc.get_traced_memory()[1]
-    tracemalloc.stop()
-    os.environ["XDG_CACHE_HOME"] = os.path.join(top, "cache")
-    fresh_session()
-    map_loader.load_map("BENCH_", source, [folder])      # builds and keeps it
-
-    def from_disk():
-        fresh_session()
-        kept = map_loader.load_map("BENCH_", source, [folder])
-        kept.named("R%d-ID" % (records // 2))
-
-    kept = best(RUNS, from_disk)
-    tracemalloc.start()
-    from_disk()
-    kept_peak = tracemalloc.get_traced_memory()[1]
-    tracemalloc.stop()
-    start = time.perf_counter()
-    for _ in range(HITS):
-        map_loader.load_map("BENCH_", source, [folder])
-    hit = (time.perf_counter() - start) / HITS
-    print("%7d %8.2f MB %9.1f ms %10.1f ms %6.0fx %7.1f B/B %9.1f ms %7.1f B/B %8.1f us" % (
-        len(program_map.items), size_i / 1e6, read * 1e3, built * 1e3, built / read, peak / size_i,
-        kept * 1e3, kept_peak / size_i, hit * 1e6))
+    size_i = os.path.getsize(os.path.join(folder, "bench.i"))
+    nothing_kept = os.path.join(top, "none")      # a file, not a folder: nothing is kept
+    with open(nothing_kept, "w"):
+        pass
+    kept = os.path.join(top, "kept")
+    name = "R%d-ID" % (records // 2)
+    figures = {mode: [] for mode in ("read", "build", "keep", "load", "hit")}
+    for _ in range(RUNS):
+        figures["read"].append(child("read", folder, nothing_kept, name))
+        figures["build"].append(child("build", folder, nothing_kept, name))
+        shutil.rmtree(kept, ignore_errors=True)
+        figures["keep"].append(child("keep", folder, kept, name))
+        figures["load"].append(child("load", folder, kept, name))
+        figures["hit"].append(child("hit", folder, kept, name))
+    seconds = {mode: statistics.median(t for t, _ in runs) for mode, runs in figures.items()}
+    grown = {mode: statistics.median(g for _, g in runs) / size_i for mode, runs in figures.items()}
+    items = 9 * records
+    print("%7d %7.2f MB %7.1f ms %9.0f ms %6.0fx %6.1f B/B %9.0f ms %9.1f ms %6.1f B/B %7.1f us" % (
+        items, size_i / 1e6, seconds["read"] * 1e3, seconds["build"] * 1e3, seconds["build"] / seconds["read"],
+        grown["build"], seconds["keep"] * 1e3, seconds["load"] * 1e3, grown["load"], seconds["hit"] / HITS * 1e6))
 
 
 def main():
@@ -125,17 +121,12 @@ def main():
         print("cobc is not installed")
         return 77
     top = tempfile.mkdtemp(prefix="glimber-bench-")
-    saved = os.environ.get("XDG_CACHE_HOME")
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
-        print("  items   .i size  read of .i  first build  ratio  memory  new session  memory  in memory")
+        print("  items     .i    read .i  first build  ratio  grown  build+keep  new session  grown  in memory")
         for records in sizes:
             measure(cobc, top, records)
     finally:
-        if saved is None:
-            os.environ.pop("XDG_CACHE_HOME", None)
-        else:
-            os.environ["XDG_CACHE_HOME"] = saved
         shutil.rmtree(top)
     return 0
 
