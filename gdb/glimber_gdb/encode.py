@@ -266,6 +266,16 @@ def _expand(pic):
 _COMMA_SWAP = str.maketrans(".,", ",.")
 
 
+# The symbols of a numeric-edited PICTURE other than a currency sign.
+_NOT_CURRENCY = frozenset("9Z*+-.,B0/CD")
+
+
+def _currency_sign(positions):
+    """The PICTURE's currency symbol: $, or the program's own CURRENCY SIGN,
+    which cobc keeps in the picture as the program writes it."""
+    return next((symbol for symbol in positions if symbol not in _NOT_CURRENCY), "$")
+
+
 def _edit_number(number, attr, size, options=decode.DEFAULT_OPTIONS):
     """A numeric-edited item's text for `number`, as cobc's MOVE edits it.
     Under a decimal comma the PICTURE's "," and "." trade roles: it is edited
@@ -276,7 +286,7 @@ def _edit_number(number, attr, size, options=decode.DEFAULT_OPTIONS):
         positions = [s.translate(_COMMA_SWAP) for s in positions]
     # A floating symbol is the first of two or more +, - or currency signs in a row.
     floating = None
-    for symbol in ("+", "-", "$"):
+    for symbol in ("+", "-", _currency_sign(positions)):
         if positions.count(symbol) > 1:
             floating = symbol
     first_float = positions.index(floating) if floating else -1

@@ -3,6 +3,7 @@
        ENVIRONMENT DIVISION.
        CONFIGURATION SECTION.
        SPECIAL-NAMES.
+           CURRENCY SIGN IS "#"
            DECIMAL-POINT IS COMMA.
        DATA DIVISION.
        WORKING-STORAGE SECTION.
@@ -15,6 +16,7 @@
              10 N-FRAC    PIC SV999.
           05 N-PACK       PIC S9(3)V99 COMP-3.
           05 N-EDIT       PIC ZZZ.ZZ9,99-.
+          05 N-CUR        PIC ###9,99.
           05 N-LEVEL      PIC S9.
              88 LEVEL-LOW VALUE -5.
        01 REFS.
@@ -26,6 +28,7 @@
              10 R-FRAC    PIC SV999.
           05 R-PACK       PIC S9(3)V99 COMP-3.
           05 R-EDIT       PIC ZZZ.ZZ9,99-.
+          05 R-CUR        PIC ###9,99.
           05 R-LEVEL      PIC S9.
        01 SAME-FLAG       PIC XXX.
        PROCEDURE DIVISION.
@@ -38,6 +41,7 @@
            MOVE -0,125 TO R-FRAC
            MOVE -12,5 TO R-PACK
            MOVE -1234,5 TO R-EDIT
+           MOVE 7,25 TO R-CUR
            MOVE -5 TO R-LEVEL
            DISPLAY "READY"
            MOVE "NO" TO SAME-FLAG
@@ -54,4 +58,5 @@
            DISPLAY "N-PACK=" N-PACK
            DISPLAY "N-EDIT=" N-EDIT
            DISPLAY "N-LEVEL=" N-LEVEL
+           DISPLAY "N-CUR=" N-CUR
            STOP RUN.

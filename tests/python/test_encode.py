@@ -65,6 +65,9 @@ EDITED = [
     ("$$,$$9.99CR", S, "0", "    $0.00  "),
     ("***,**9", 0, "42", "*****42"),
     ("***,**9", 0, "0", "******0"),
+    # CURRENCY SIGN IS "#": the program's own symbol floats as $ does.
+    ("####9.99", 0, "7.25", "   #7.25"),
+    ("#9999.99", 0, "12.5", "#0012.50"),
 ]
 
 # (clause, (type, digits, scale, flags), literal, the bytes the program's own
