@@ -6,13 +6,15 @@ a plain read of the program's .i; the first build with nothing kept on disk
 keeping it); a new session loading the map kept on disk and looking up one
 name; and a look-up in memory, what every later `glimber` stop pays.
 
-    python3 bench/data_map_build.py [RECORDS...]
+    python3 bench/data_map_build.py [RECORDS... | FOLDER...]
 
 RECORDS (default 450 2500 12500: 4,050, 22,500 and 112,500 items, 9 to a
 record counting its condition name, one of them of the 5 table entries)
 records of 8 items each (a table, a packed and a binary field, a condition
 name), each item used by the PROCEDURE DIVISION, compiled with cobc -g -x in
-a temporary folder (the largest takes cobc minutes). RUNS (default 5) runs
+a temporary folder (the largest takes cobc minutes); a FOLDER is one that
+already holds a bench.cbl of RECORDS records compiled so (named pRECORDS, as
+this bench names them), and is only read. RUNS (default 5) runs
 of each, in turn; medians are printed. Time is the measured part's own (the
 interpreter's start and imports left out), page faults of new memory
 included. Memory is what the process grew by (its peak resident size, as
@@ -86,12 +88,16 @@ def child(mode, folder, cache, name):
     return float(reply[0]), int(reply[1])
 
 
-def measure(cobc, top, records):
+def compiled(cobc, top, records):
     folder = os.path.join(top, "p%d" % records)
     os.mkdir(folder)
     with open(os.path.join(folder, "bench.cbl"), "w") as handle:
         handle.write(program(records))
     subprocess.run([cobc, "-g", "-x", "bench.cbl"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    return folder
+
+
+def measure(top, folder, records):
     size_i = os.path.getsize(os.path.join(folder, "bench.i"))
     nothing_kept = os.path.join(top, "none")      # a file, not a folder: nothing is kept
     with open(nothing_kept, "w"):
@@ -115,17 +121,23 @@ def measure(cobc, top, records):
 
 
 def main():
-    sizes = [int(a) for a in sys.argv[1:]] or [450, 2500, 12500]
+    sizes = sys.argv[1:] or ["450", "2500", "12500"]
     cobc = shutil.which("cobc")
-    if cobc is None:
+    if cobc is None and not all(os.path.isdir(size) for size in sizes):
         print("cobc is not installed")
         return 77
     top = tempfile.mkdtemp(prefix="glimber-bench-")
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
         print("  items     .i    read .i  first build  ratio  grown  build+keep  new session  grown  in memory")
-        for records in sizes:
-            measure(cobc, top, records)
+        for size in sizes:
+            if os.path.isdir(size):
+                folder = os.path.abspath(size)
+                records = int(os.path.basename(folder).lstrip("p"))
+            else:
+                records = int(size)
+                folder = compiled(cobc, top, records)
+            measure(top, folder, records)
     finally:
         shutil.rmtree(top)
     return 0
