@@ -79,12 +79,14 @@ class Entry:
         "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
         "occurs", "redefines", "values", "false_values", "sign_leading",
         "sign_separate", "justified", "blank_zero", "sync",
-        "external", "global_", "renames", "index_names", "constant",
+        "global_", "renames", "index_names",
         "parent", "children", "record", "offset", "size",
         "attr", "dimensions", "condition", "condition_false", "kind", "depending", "dimension_depending",
     )
 
     def __init__(self, level, section, fd_name):
+        # EXTERNAL is read by no one, and a CONSTANT makes no entry: neither
+        # has a slot, as an entry by the hundred thousand pays for each.
         # values, false_values, index_names and children stay the one empty
         # tuple until something is added: most entries have none, and a big
         # program has entries by the hundred thousand.
@@ -104,11 +106,9 @@ class Entry:
         self.justified = False
         self.blank_zero = False
         self.sync = False
-        self.external = False
         self.global_ = False
         self.renames = None
         self.index_names = ()
-        self.constant = False
         self.parent = None
         self.children = ()
         self.record = None
@@ -174,6 +174,7 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
+    pictures = {}
     # A word of the source is upper-cased letter by letter: where the text
     # upper-cased holds no CURRENCY (DECIMAL-POINT), no sentence holds one.
     upper = text.upper()
@@ -194,7 +195,7 @@ def parse_programs(text):
                 and not (currencies and "CURRENCY" in words) and not (decimal_points and "DECIMAL-POINT" in words)
                 and (len(words) < 2 or words[1] != "DIVISION" and words[1] != "SECTION")):
             # A data entry, the sentence most met: the same as reached below.
-            entry = _parse_entry(level, words, section, fd_name)
+            entry = _parse_entry(level, words, section, fd_name, pictures)
             if entry is not None:
                 if fd_global and section == "file":
                     entry.global_ = True
@@ -257,7 +258,7 @@ def parse_programs(text):
             continue
         if level is None:
             continue
-        entry = _parse_entry(level, words, section, fd_name)
+        entry = _parse_entry(level, words, section, fd_name, pictures)
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
@@ -308,9 +309,12 @@ def _is_decimal_comma(words):
     return False
 
 
-def _parse_entry(level, words, section, fd_name):
+def _parse_entry(level, words, section, fd_name, pictures):
     """The entry of a sentence whose tokens `words` (as data_sentences gives
-    them) start with its level number."""
+    them) start with its level number. `pictures`: each PICTURE string met
+    in the source, kept as first met."""
+    if level == 78:
+        return None
     entry = Entry(level, section, fd_name)
     i = 1
     n = len(words)
@@ -319,6 +323,7 @@ def _parse_entry(level, words, section, fd_name):
         if name not in _NOT_NAMES and "'" not in name and '"' not in name:
             entry.name = None if name == "FILLER" else name
             i = 2
+    constant = False
     # A literal is never a clause word.
     clause_of = _CLAUSE.get
     while i < n:
@@ -331,7 +336,9 @@ def _parse_entry(level, words, section, fd_name):
             if i < n and words[i] == "IS":
                 i += 1
             if i < n:
-                entry.pic = words[i]
+                # Items by the thousand share a few pictures: one string each.
+                pic = words[i]
+                entry.pic = pictures.setdefault(pic, pic)
                 i += 1
         elif clause == _USAGE_WORD:
             entry.usage = _USAGES[word]
@@ -395,11 +402,11 @@ def _parse_entry(level, words, section, fd_name):
         elif word in ("SYNC", "SYNCHRONIZED"):
             entry.sync = True
         elif word == "EXTERNAL":
-            entry.external = True
+            pass
         elif word == "GLOBAL":
             entry.global_ = True
         elif word == "CONSTANT":
-            entry.constant = True
+            constant = True
         elif word == "RENAMES":
             names = []
             while i < n and not is_literal(words[i]):
@@ -409,7 +416,7 @@ def _parse_entry(level, words, section, fd_name):
                     names.append(words[i])
                 i += 1
             entry.renames = names
-    if level == 78 or entry.constant:
+    if constant:
         return None
     return entry
 
