@@ -52,36 +52,34 @@ def lay_out(program, rules=DEFAULT_RULES):
     """Builds the item tree of `program`, then offsets, sizes and attributes."""
     records = []
     stack = []
+    top = 100       # the level of stack[-1], none above 99
     last = None
     later = []      # the 66 and 88 entries, laid out after the records
     tables = []     # the entries with OCCURS
     for entry in program.entries:
-        if entry.level == 88:
+        level = entry.level
+        if level == 88:
             if last is not None:
                 entry.parent = last
                 entry.record = last.record
                 later.append(entry)
             continue
-        if entry.occurs is not None and entry.level != 66:
-            tables.append(entry)
-        if entry.level in (1, 77) or not stack or entry.level == 66:
-            if entry.level == 66:
-                if records:
-                    entry.parent = records[-1]
-                    entry.record = records[-1]
-                later.append(entry)
-                continue
-            records.append(entry)
-            entry.record = entry
-            stack = [entry]
-            last = entry
+        if level == 66:
+            if records:
+                entry.parent = records[-1]
+                entry.record = records[-1]
+            later.append(entry)
             continue
-        while stack and stack[-1].level >= entry.level:
-            stack.pop()
-        if not stack:
+        if entry.occurs is not None:
+            tables.append(entry)
+        if level <= top and level != 1 and level != 77 and stack:
+            while stack and stack[-1].level >= level:
+                stack.pop()
+        if level == 1 or level == 77 or not stack:
             records.append(entry)
             entry.record = entry
             stack = [entry]
+            top = level
             last = entry
             continue
         parent = stack[-1]
@@ -90,11 +88,18 @@ def lay_out(program, rules=DEFAULT_RULES):
         if not parent.children:
             parent.children = []
         parent.children.append(entry)
+        # USAGE and SIGN given on a group hold for everything under it: the
+        # group has what it holds by now, its entry being before this one.
+        if entry.usage is None:
+            entry.usage = parent.usage
+        if entry.sign_leading is None and parent.sign_leading is not None:
+            entry.sign_leading = parent.sign_leading
+            entry.sign_separate = entry.sign_separate or parent.sign_separate
         stack.append(entry)
+        top = level
         last = entry
     program.records = records
     for record in records:
-        _inherit(record, None, None)
         _size(record, 0, rules)
     # An item in no table keeps the no dimensions it was made with: only the
     # tables and what is under them are placed, from the outermost ones.
@@ -105,34 +110,12 @@ def lay_out(program, rules=DEFAULT_RULES):
         if above is None:
             _place(table, ())
     _place_local(records)
+    ranges = {}
     for entry in later:
         if entry.level == 66:
             _rename(entry)
         else:
-            _condition(entry)
-
-
-def _inherit(entry, usage, sign):
-    """USAGE and SIGN given on a group hold for everything under it."""
-    if entry.usage is None:
-        entry.usage = usage
-    if entry.sign_leading is None:
-        entry.sign_leading = sign[0] if sign else None
-        if sign:
-            entry.sign_separate = entry.sign_separate or sign[1]
-    child_sign = (entry.sign_leading, entry.sign_separate) if entry.sign_leading is not None else sign
-    usage = entry.usage
-    for child in entry.children:
-        if child.children:
-            _inherit(child, usage, child_sign)
-            continue
-        # An elementary item, the most of them, without a call.
-        if child.usage is None:
-            child.usage = usage
-        if child.sign_leading is None:
-            child.sign_leading = child_sign[0] if child_sign else None
-            if child_sign:
-                child.sign_separate = child.sign_separate or child_sign[1]
+            _condition(entry, ranges)
 
 
 def _size(entry, start, rules):
@@ -291,16 +274,22 @@ def _find_in(item, name):
     return None
 
 
-def _condition(entry):
+def _condition(entry, known):
+    """`known`: (numeric, size, values) -> their ranges, for the condition
+    names met so far: many are alike (VALUE 'Y' on a PIC X), and share them."""
     parent = entry.parent
     entry.offset = parent.offset
-    entry.size = parent.size
-    entry.attr = parent.attr
+    size = entry.size = parent.size
+    attr = entry.attr = parent.attr
     entry.dimensions = parent.dimensions
     entry.kind = "condition"
-    numeric = is_numeric_attr(parent.attr)
-    entry.condition = _condition_ranges(entry.values, numeric, parent.size)
-    entry.condition_false = _condition_ranges(entry.false_values, numeric, parent.size)
+    numeric = is_numeric_attr(attr)
+    key = (numeric, size, tuple(entry.values))
+    found = known.get(key)
+    if found is None:
+        found = known[key] = _condition_ranges(entry.values, numeric, size)
+    entry.condition = found
+    entry.condition_false = _condition_ranges(entry.false_values, numeric, size) if entry.false_values else ()
 
 
 def _condition_ranges(values, numeric, size):
