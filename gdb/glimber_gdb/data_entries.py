@@ -72,16 +72,28 @@ _FIGURATIVE = {
 }
 
 
+# The bits of Entry.clause_flags.
+SIGN_SEPARATE, JUSTIFIED, BLANK_ZERO, SYNC = 1, 2, 4, 8
+
+
+def _flag(bit):
+    def get(entry):
+        return bool(entry.clause_flags & bit)
+
+    def put(entry, on):
+        entry.clause_flags = entry.clause_flags | bit if on else entry.clause_flags & ~bit
+    return property(get, put)
+
+
 class Entry:
     """One data description entry, then the item it lays out."""
 
     __slots__ = (
         "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
         "occurs", "redefines", "values", "false_values", "sign_leading",
-        "sign_separate", "justified", "blank_zero", "sync",
-        "global_", "renames", "index_names",
+        "clause_flags", "global_", "renames", "index_names",
         "parent", "children", "record", "offset", "size",
-        "attr", "dimensions", "condition", "condition_false", "kind", "depending", "dimension_depending",
+        "attr", "dimensions", "condition", "condition_false", "depending", "dimension_depending",
     )
 
     def __init__(self, level, section, fd_name):
@@ -102,10 +114,7 @@ class Entry:
         self.values = ()
         self.false_values = ()
         self.sign_leading = None
-        self.sign_separate = False
-        self.justified = False
-        self.blank_zero = False
-        self.sync = False
+        self.clause_flags = 0
         self.global_ = False
         self.renames = None
         self.index_names = ()
@@ -118,11 +127,17 @@ class Entry:
         self.dimensions = ()
         self.condition = None
         self.condition_false = ()
-        self.kind = None
         # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
         # and one such per table the item is in, as `dimensions` has them.
         self.depending = None
         self.dimension_depending = ()
+
+    # SIGN ... SEPARATE, JUSTIFIED, BLANK WHEN ZERO and SYNC: one slot for
+    # the four, each read and set by its name as well.
+    sign_separate = _flag(SIGN_SEPARATE)
+    justified = _flag(JUSTIFIED)
+    blank_zero = _flag(BLANK_ZERO)
+    sync = _flag(SYNC)
 
     def qualifiers(self):
         names = []
@@ -391,16 +406,16 @@ def _parse_entry(level, words, section, fd_name, pictures):
         elif word in ("LEADING", "TRAILING"):
             entry.sign_leading = word == "LEADING"
             if i < n and words[i] == "SEPARATE":
-                entry.sign_separate = True
+                entry.clause_flags |= SIGN_SEPARATE
                 i += 1
                 if i < n and words[i] == "CHARACTER":
                     i += 1
         elif word in ("JUST", "JUSTIFIED"):
-            entry.justified = True
+            entry.clause_flags |= JUSTIFIED
         elif word == "BLANK":
-            entry.blank_zero = True
+            entry.clause_flags |= BLANK_ZERO
         elif word in ("SYNC", "SYNCHRONIZED"):
-            entry.sync = True
+            entry.clause_flags |= SYNC
         elif word == "EXTERNAL":
             pass
         elif word == "GLOBAL":

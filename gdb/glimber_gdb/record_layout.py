@@ -12,6 +12,7 @@ from glimber_gdb.compile_options import DEFAULT_RULES
 from glimber_gdb.field_attr import (
     ALPHANUMERIC_ATTR, COB_FLAG_HAVE_SIGN, COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE,
     COB_TYPE_NUMERIC_DISPLAY, GROUP_ATTR, FieldAttr, is_numeric_attr)
+from glimber_gdb.data_entries import SIGN_SEPARATE, SYNC
 from glimber_gdb.pictures import elementary
 
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
@@ -30,8 +31,7 @@ def _elementary(entry, rules):
     known = _ELEMENTARY.get(rules)
     if known is None:
         known = _ELEMENTARY[rules] = {}
-    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
-           entry.blank_zero, entry.justified)
+    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_leading, entry.clause_flags)
     found = known.get(key)
     if found is None:
         if len(known) >= _ELEMENTARY_MOST:
@@ -94,7 +94,7 @@ def lay_out(program, rules=DEFAULT_RULES):
             entry.usage = parent.usage
         if entry.sign_leading is None and parent.sign_leading is not None:
             entry.sign_leading = parent.sign_leading
-            entry.sign_separate = entry.sign_separate or parent.sign_separate
+            entry.clause_flags |= parent.clause_flags & SIGN_SEPARATE
         stack.append(entry)
         top = level
         last = entry
@@ -123,7 +123,7 @@ def _size(entry, start, rules):
     relative to the record; `start` is the entry's own offset in the record."""
     entry.offset = start
     if not entry.children:
-        entry.size, entry.attr, entry.kind = _elementary(entry, rules)
+        entry.size, entry.attr, _ = _elementary(entry, rules)
         return entry.size
     size = 0
     children = entry.children
@@ -144,7 +144,7 @@ def _size(entry, start, rules):
                 size += grown
         else:
             offset = start + size
-            if child.sync and rules.sync and not child.children:
+            if child.clause_flags & SYNC and rules.sync and not child.children:
                 align = _sync_align(child, rules)
                 if align > 1 and offset % align:
                     pad = align - offset % align
@@ -155,21 +155,20 @@ def _size(entry, start, rules):
             else:
                 # An elementary item, as _size sets it, without a call.
                 child.offset = offset
-                found = known.get((child.pic, child.usage, child.unsigned, child.sign_separate,
-                                   child.sign_leading, child.blank_zero, child.justified)) if known else None
-                child.size, child.attr, child.kind = found or _elementary(child, rules)
+                found = known.get((child.pic, child.usage, child.unsigned, child.sign_leading,
+                                   child.clause_flags)) if known else None
+                child.size, child.attr, _ = found or _elementary(child, rules)
                 size += child.size * (child.occurs or 1)
     if entry.occurs is not None and rules.sync:
         # Each occurrence of a table with SYNC items is a whole number of
         # their alignment; cobc puts the slack before the last item.
-        align = max([_sync_align(c, rules) for c in entry.children if c.sync and not c.children] or [1])
+        align = max([_sync_align(c, rules) for c in entry.children if c.clause_flags & SYNC and not c.children] or [1])
         if size % align:
             pad = align - size % align
             size += pad
             _shift(entry.children[-1], pad)
     entry.size = size
     entry.attr = GROUP_ATTR
-    entry.kind = "group"
     return size
 
 
@@ -250,17 +249,14 @@ def _rename(entry):
     if last is None:
         entry.size = first.size * (first.occurs or 1)
         entry.attr = first.attr
-        entry.kind = first.kind
         if is_numeric_attr(first.attr):
             # cobc gives the new name the digits of the item, not its usage.
             sign = first.attr.flags & (COB_FLAG_HAVE_SIGN | COB_FLAG_SIGN_SEPARATE | COB_FLAG_SIGN_LEADING)
             entry.attr = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, first.attr.digits, first.attr.scale, sign, None)
-            entry.kind = "numeric"
     else:
         end = last.offset + last.size * (last.occurs or 1)
         entry.size = max(0, end - first.offset)
         entry.attr = ALPHANUMERIC_ATTR
-        entry.kind = "alphanumeric"
     entry.dimensions = ()
 
 
@@ -282,7 +278,6 @@ def _condition(entry, known):
     size = entry.size = parent.size
     attr = entry.attr = parent.attr
     entry.dimensions = parent.dimensions
-    entry.kind = "condition"
     numeric = is_numeric_attr(attr)
     key = (numeric, size, tuple(entry.values))
     found = known.get(key)
