@@ -72,8 +72,10 @@ _FIGURATIVE = {
 }
 
 
-# The bits of Entry.clause_flags.
-SIGN_SEPARATE, JUSTIFIED, BLANK_ZERO, SYNC = 1, 2, 4, 8
+# The bits of Entry.clause_flags. UNSIGNED and LEADING mean something only
+# with their _GIVEN bit: without it, unsigned and sign_leading are None.
+SIGN_SEPARATE, JUSTIFIED, BLANK_ZERO, SYNC, GLOBAL = 1, 2, 4, 8, 16
+UNSIGNED_GIVEN, UNSIGNED, LEADING_GIVEN, LEADING = 32, 64, 128, 256
 
 
 def _flag(bit):
@@ -85,13 +87,26 @@ def _flag(bit):
     return property(get, put)
 
 
+def _given(given, bit):
+    def get(entry):
+        flags = entry.clause_flags
+        return bool(flags & bit) if flags & given else None
+
+    def put(entry, value):
+        flags = entry.clause_flags & ~(given | bit)
+        if value is not None:
+            flags |= given | (bit if value else 0)
+        entry.clause_flags = flags
+    return property(get, put)
+
+
 class Entry:
     """One data description entry, then the item it lays out."""
 
     __slots__ = (
-        "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
-        "occurs", "redefines", "values", "false_values", "sign_leading",
-        "clause_flags", "global_", "renames", "index_names",
+        "level", "name", "section", "fd_name", "pic", "usage",
+        "occurs", "redefines", "values", "false_values",
+        "clause_flags", "renames", "index_names",
         "parent", "children", "record", "offset", "size",
         "attr", "dimensions", "condition", "condition_false", "depending", "dimension_depending",
     )
@@ -108,14 +123,11 @@ class Entry:
         self.fd_name = fd_name
         self.pic = None
         self.usage = None
-        self.unsigned = None
         self.occurs = None
         self.redefines = None
         self.values = ()
         self.false_values = ()
-        self.sign_leading = None
         self.clause_flags = 0
-        self.global_ = False
         self.renames = None
         self.index_names = ()
         self.parent = None
@@ -132,12 +144,16 @@ class Entry:
         self.depending = None
         self.dimension_depending = ()
 
-    # SIGN ... SEPARATE, JUSTIFIED, BLANK WHEN ZERO and SYNC: one slot for
-    # the four, each read and set by its name as well.
+    # SIGN ... SEPARATE, JUSTIFIED, BLANK WHEN ZERO, SYNC, GLOBAL, SIGNED or
+    # UNSIGNED and LEADING or TRAILING: one slot for them all, each read and
+    # set by its name as well.
     sign_separate = _flag(SIGN_SEPARATE)
     justified = _flag(JUSTIFIED)
     blank_zero = _flag(BLANK_ZERO)
     sync = _flag(SYNC)
+    global_ = _flag(GLOBAL)
+    unsigned = _given(UNSIGNED_GIVEN, UNSIGNED)
+    sign_leading = _given(LEADING_GIVEN, LEADING)
 
     def qualifiers(self):
         names = []

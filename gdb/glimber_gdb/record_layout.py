@@ -12,7 +12,7 @@ from glimber_gdb.compile_options import DEFAULT_RULES
 from glimber_gdb.field_attr import (
     ALPHANUMERIC_ATTR, COB_FLAG_HAVE_SIGN, COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE,
     COB_TYPE_NUMERIC_DISPLAY, GROUP_ATTR, FieldAttr, is_numeric_attr)
-from glimber_gdb.data_entries import SIGN_SEPARATE, SYNC
+from glimber_gdb.data_entries import LEADING, LEADING_GIVEN, SIGN_SEPARATE, SYNC
 from glimber_gdb.pictures import elementary
 
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
@@ -31,7 +31,7 @@ def _elementary(entry, rules):
     known = _ELEMENTARY.get(rules)
     if known is None:
         known = _ELEMENTARY[rules] = {}
-    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_leading, entry.clause_flags)
+    key = (entry.pic, entry.usage, entry.clause_flags)
     found = known.get(key)
     if found is None:
         if len(known) >= _ELEMENTARY_MOST:
@@ -92,9 +92,8 @@ def lay_out(program, rules=DEFAULT_RULES):
         # group has what it holds by now, its entry being before this one.
         if entry.usage is None:
             entry.usage = parent.usage
-        if entry.sign_leading is None and parent.sign_leading is not None:
-            entry.sign_leading = parent.sign_leading
-            entry.clause_flags |= parent.clause_flags & SIGN_SEPARATE
+        if parent.clause_flags & LEADING_GIVEN and not entry.clause_flags & LEADING_GIVEN:
+            entry.clause_flags |= parent.clause_flags & (LEADING_GIVEN | LEADING | SIGN_SEPARATE)
         stack.append(entry)
         top = level
         last = entry
@@ -155,8 +154,7 @@ def _size(entry, start, rules):
             else:
                 # An elementary item, as _size sets it, without a call.
                 child.offset = offset
-                found = known.get((child.pic, child.usage, child.unsigned, child.sign_leading,
-                                   child.clause_flags)) if known else None
+                found = known.get((child.pic, child.usage, child.clause_flags)) if known else None
                 child.size, child.attr, _ = found or _elementary(child, rules)
                 size += child.size * (child.occurs or 1)
     if entry.occurs is not None and rules.sync:
