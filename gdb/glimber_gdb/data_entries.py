@@ -343,7 +343,7 @@ def _is_decimal_comma(words):
 def _parse_entry(level, words, section, fd_name, pictures):
     """The entry of a sentence whose tokens `words` (as data_sentences gives
     them) start with its level number. `pictures`: each PICTURE string met
-    in the source, kept as first met."""
+    in the source, kept as first met (and the values of _parse_values)."""
     if level == 78:
         return None
     entry = Entry(level, section, fd_name)
@@ -378,7 +378,7 @@ def _parse_entry(level, words, section, fd_name, pictures):
                 i += 1
         elif clause == _VALUE:
             entry.values = entry.values or []
-            i = _parse_values(words, i, entry.values)
+            i = _parse_values(words, i, entry.values, pictures)
         elif word == "USAGE":
             if i < n and words[i] == "IS":
                 i += 1
@@ -416,7 +416,7 @@ def _parse_entry(level, words, section, fd_name, pictures):
                 i += 1
         elif word == "FALSE":
             entry.false_values = entry.false_values or []
-            i = _parse_values(words, i, entry.false_values)
+            i = _parse_values(words, i, entry.false_values, pictures)
         elif word == "SIGN":
             pass
         elif word in ("LEADING", "TRAILING"):
@@ -452,9 +452,10 @@ def _parse_entry(level, words, section, fd_name, pictures):
     return entry
 
 
-def _parse_values(words, i, out):
+def _parse_values(words, i, out, shared):
     """Read VALUE operands into `out` as (low, high) token pairs; returns the
-    index after them."""
+    index after them. `shared`: value -> its (value, value), for the values
+    met so far (condition names by the thousand say VALUE 'Y')."""
     n = len(words)
     if i < n and words[i] in ("IS", "ARE"):
         i += 1
@@ -495,7 +496,10 @@ def _parse_values(words, i, out):
             out[-1] = (pending, value)
             pending = None
         else:
-            out.append((value, value))
-            pending = value
+            pair = shared.get(value)
+            if pair is None:
+                pair = shared[value] = (value, value)
+            out.append(pair)
+            pending = pair[0]
         through = False
     return i

@@ -102,12 +102,13 @@ def lay_out(program, rules=DEFAULT_RULES):
         _size(record, 0, rules)
     # An item in no table keeps the no dimensions it was made with: only the
     # tables and what is under them are placed, from the outermost ones.
+    shapes = {}
     for table in tables:
         above = table.parent
         while above is not None and above.occurs is None:
             above = above.parent
         if above is None:
-            _place(table, ())
+            _place(table, (), (), shapes)
     _place_local(records)
     ranges = {}
     for entry in later:
@@ -195,17 +196,22 @@ def _sync_align(entry, rules):
     return 1
 
 
-def _place(entry, dims, depending=()):
+def _place(entry, dims, depending, shapes):
     """Sets the (count, stride) of every table the entry is in, outermost first,
-    and what each table's count depends on."""
+    and what each table's count depends on. `shapes`: the (dims, depending)
+    made so far, as their parts: the tables of a program's records are much
+    alike."""
     if entry.occurs is not None:
-        dims = dims + ((entry.occurs, entry.size),)
-        depending = depending + (entry.depending,)
+        key = (dims, entry.occurs, entry.size, depending, entry.depending)
+        shape = shapes.get(key)
+        if shape is None:
+            shape = shapes[key] = (dims + ((entry.occurs, entry.size),), depending + (entry.depending,))
+        dims, depending = shape
     entry.dimensions = dims
     entry.dimension_depending = depending
     for child in entry.children:
         if child.children or child.occurs is not None:
-            _place(child, dims, depending)
+            _place(child, dims, depending, shapes)
         else:
             child.dimensions = dims
             child.dimension_depending = depending
