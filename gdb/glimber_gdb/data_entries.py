@@ -105,15 +105,21 @@ class Entry:
 
     __slots__ = (
         "level", "name", "section", "fd_name", "pic", "usage",
-        "occurs", "redefines", "values", "false_values",
-        "clause_flags", "renames", "index_names",
+        "occurs", "redefines", "values", "clause_flags", "index_names",
         "parent", "children", "record", "offset", "size",
-        "attr", "dimensions", "condition", "condition_false", "depending", "dimension_depending",
+        "attr", "dimensions", "depending", "dimension_depending",
     )
+
+    # What only a condition name (a Condition) or a 66 (a Renaming) has.
+    false_values = ()
+    condition = None
+    condition_false = ()
+    renames = None
 
     def __init__(self, level, section, fd_name):
         # EXTERNAL is read by no one, and a CONSTANT makes no entry: neither
-        # has a slot, as an entry by the hundred thousand pays for each.
+        # has a slot, as an entry by the hundred thousand pays for each;
+        # what is only a condition name's or a 66's is theirs alone.
         # values, false_values, index_names and children stay the one empty
         # tuple until something is added: most entries have none, and a big
         # program has entries by the hundred thousand.
@@ -126,9 +132,7 @@ class Entry:
         self.occurs = None
         self.redefines = None
         self.values = ()
-        self.false_values = ()
         self.clause_flags = 0
-        self.renames = None
         self.index_names = ()
         self.parent = None
         self.children = ()
@@ -137,8 +141,6 @@ class Entry:
         self.size = 0
         self.attr = ALPHANUMERIC_ATTR
         self.dimensions = ()
-        self.condition = None
-        self.condition_false = ()
         # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
         # and one such per table the item is in, as `dimensions` has them.
         self.depending = None
@@ -163,6 +165,29 @@ class Entry:
                 names.append(item.name)
             item = item.parent
         return tuple(names)
+
+
+class Condition(Entry):
+    """A level 88 entry: its VALUE ranges, then the item's values they
+    stand for."""
+
+    __slots__ = ("false_values", "condition", "condition_false")
+
+    def __init__(self, level, section, fd_name):
+        Entry.__init__(self, level, section, fd_name)
+        self.false_values = ()
+        self.condition = None
+        self.condition_false = ()
+
+
+class Renaming(Entry):
+    """A level 66 entry: the names it RENAMES, None for THRU."""
+
+    __slots__ = ("renames",)
+
+    def __init__(self, level, section, fd_name):
+        Entry.__init__(self, level, section, fd_name)
+        self.renames = None
 
 
 class SourceProgram:
@@ -346,7 +371,12 @@ def _parse_entry(level, words, section, fd_name, pictures):
     in the source, kept as first met (and the values of _parse_values)."""
     if level == 78:
         return None
-    entry = Entry(level, section, fd_name)
+    if level == 88:
+        entry = Condition(level, section, fd_name)
+    elif level == 66:
+        entry = Renaming(level, section, fd_name)
+    else:
+        entry = Entry(level, section, fd_name)
     i = 1
     n = len(words)
     if n > 1:
@@ -415,8 +445,12 @@ def _parse_entry(level, words, section, fd_name, pictures):
                 entry.redefines = words[i]
                 i += 1
         elif word == "FALSE":
-            entry.false_values = entry.false_values or []
-            i = _parse_values(words, i, entry.false_values, pictures)
+            # Read past where no condition name holds them.
+            if level == 88:
+                entry.false_values = entry.false_values or []
+                i = _parse_values(words, i, entry.false_values, pictures)
+            else:
+                i = _parse_values(words, i, [], pictures)
         elif word == "SIGN":
             pass
         elif word in ("LEADING", "TRAILING"):
@@ -446,7 +480,8 @@ def _parse_entry(level, words, section, fd_name, pictures):
                 elif words[i] not in ("OF", "IN"):
                     names.append(words[i])
                 i += 1
-            entry.renames = names
+            if level == 66:
+                entry.renames = names
     if constant:
         return None
     return entry
