@@ -72,19 +72,54 @@ _FIGURATIVE = {
 }
 
 
+# The bits of Entry.clause_flags. UNSIGNED and LEADING mean something only
+# with their _GIVEN bit: without it, unsigned and sign_leading are None.
+SIGN_SEPARATE, JUSTIFIED, BLANK_ZERO, SYNC, GLOBAL = 1, 2, 4, 8, 16
+UNSIGNED_GIVEN, UNSIGNED, LEADING_GIVEN, LEADING = 32, 64, 128, 256
+
+
+def _flag(bit):
+    def get(entry):
+        return bool(entry.clause_flags & bit)
+
+    def put(entry, on):
+        entry.clause_flags = entry.clause_flags | bit if on else entry.clause_flags & ~bit
+    return property(get, put)
+
+
+def _given(given, bit):
+    def get(entry):
+        flags = entry.clause_flags
+        return bool(flags & bit) if flags & given else None
+
+    def put(entry, value):
+        flags = entry.clause_flags & ~(given | bit)
+        if value is not None:
+            flags |= given | (bit if value else 0)
+        entry.clause_flags = flags
+    return property(get, put)
+
+
 class Entry:
     """One data description entry, then the item it lays out."""
 
     __slots__ = (
-        "level", "name", "section", "fd_name", "pic", "usage", "unsigned",
-        "occurs", "redefines", "values", "false_values", "sign_leading",
-        "sign_separate", "justified", "blank_zero", "sync",
-        "external", "global_", "renames", "index_names", "constant",
+        "level", "name", "section", "fd_name", "pic", "usage",
+        "occurs", "redefines", "values", "clause_flags", "index_names",
         "parent", "children", "record", "offset", "size",
-        "attr", "dimensions", "condition", "condition_false", "kind", "depending", "dimension_depending",
+        "attr", "dimensions", "depending", "dimension_depending",
     )
 
+    # What only a condition name (a Condition) or a 66 (a Renaming) has.
+    false_values = ()
+    condition = None
+    condition_false = ()
+    renames = None
+
     def __init__(self, level, section, fd_name):
+        # EXTERNAL is read by no one, and a CONSTANT makes no entry: neither
+        # has a slot, as an entry by the hundred thousand pays for each;
+        # what is only a condition name's or a 66's is theirs alone.
         # values, false_values, index_names and children stay the one empty
         # tuple until something is added: most entries have none, and a big
         # program has entries by the hundred thousand.
@@ -94,21 +129,11 @@ class Entry:
         self.fd_name = fd_name
         self.pic = None
         self.usage = None
-        self.unsigned = None
         self.occurs = None
         self.redefines = None
         self.values = ()
-        self.false_values = ()
-        self.sign_leading = None
-        self.sign_separate = False
-        self.justified = False
-        self.blank_zero = False
-        self.sync = False
-        self.external = False
-        self.global_ = False
-        self.renames = None
+        self.clause_flags = 0
         self.index_names = ()
-        self.constant = False
         self.parent = None
         self.children = ()
         self.record = None
@@ -116,13 +141,21 @@ class Entry:
         self.size = 0
         self.attr = ALPHANUMERIC_ATTR
         self.dimensions = ()
-        self.condition = None
-        self.condition_false = ()
-        self.kind = None
         # OCCURS ... DEPENDING ON: (name, qualifiers) of the object, else None;
         # and one such per table the item is in, as `dimensions` has them.
         self.depending = None
         self.dimension_depending = ()
+
+    # SIGN ... SEPARATE, JUSTIFIED, BLANK WHEN ZERO, SYNC, GLOBAL, SIGNED or
+    # UNSIGNED and LEADING or TRAILING: one slot for them all, each read and
+    # set by its name as well.
+    sign_separate = _flag(SIGN_SEPARATE)
+    justified = _flag(JUSTIFIED)
+    blank_zero = _flag(BLANK_ZERO)
+    sync = _flag(SYNC)
+    global_ = _flag(GLOBAL)
+    unsigned = _given(UNSIGNED_GIVEN, UNSIGNED)
+    sign_leading = _given(LEADING_GIVEN, LEADING)
 
     def qualifiers(self):
         names = []
@@ -132,6 +165,29 @@ class Entry:
                 names.append(item.name)
             item = item.parent
         return tuple(names)
+
+
+class Condition(Entry):
+    """A level 88 entry: its VALUE ranges, then the item's values they
+    stand for."""
+
+    __slots__ = ("false_values", "condition", "condition_false")
+
+    def __init__(self, level, section, fd_name):
+        Entry.__init__(self, level, section, fd_name)
+        self.false_values = ()
+        self.condition = None
+        self.condition_false = ()
+
+
+class Renaming(Entry):
+    """A level 66 entry: the names it RENAMES, None for THRU."""
+
+    __slots__ = ("renames",)
+
+    def __init__(self, level, section, fd_name):
+        Entry.__init__(self, level, section, fd_name)
+        self.renames = None
 
 
 class SourceProgram:
@@ -174,6 +230,7 @@ def parse_programs(text):
     expect_id = False
     decimal_comma = False
     currency = "$"
+    pictures = {}
     # A word of the source is upper-cased letter by letter: where the text
     # upper-cased holds no CURRENCY (DECIMAL-POINT), no sentence holds one.
     upper = text.upper()
@@ -194,7 +251,7 @@ def parse_programs(text):
                 and not (currencies and "CURRENCY" in words) and not (decimal_points and "DECIMAL-POINT" in words)
                 and (len(words) < 2 or words[1] != "DIVISION" and words[1] != "SECTION")):
             # A data entry, the sentence most met: the same as reached below.
-            entry = _parse_entry(level, words, section, fd_name)
+            entry = _parse_entry(level, words, section, fd_name, pictures)
             if entry is not None:
                 if fd_global and section == "file":
                     entry.global_ = True
@@ -257,7 +314,7 @@ def parse_programs(text):
             continue
         if level is None:
             continue
-        entry = _parse_entry(level, words, section, fd_name)
+        entry = _parse_entry(level, words, section, fd_name, pictures)
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
@@ -308,10 +365,18 @@ def _is_decimal_comma(words):
     return False
 
 
-def _parse_entry(level, words, section, fd_name):
+def _parse_entry(level, words, section, fd_name, pictures):
     """The entry of a sentence whose tokens `words` (as data_sentences gives
-    them) start with its level number."""
-    entry = Entry(level, section, fd_name)
+    them) start with its level number. `pictures`: each PICTURE string met
+    in the source, kept as first met (and the values of _parse_values)."""
+    if level == 78:
+        return None
+    if level == 88:
+        entry = Condition(level, section, fd_name)
+    elif level == 66:
+        entry = Renaming(level, section, fd_name)
+    else:
+        entry = Entry(level, section, fd_name)
     i = 1
     n = len(words)
     if n > 1:
@@ -319,6 +384,7 @@ def _parse_entry(level, words, section, fd_name):
         if name not in _NOT_NAMES and "'" not in name and '"' not in name:
             entry.name = None if name == "FILLER" else name
             i = 2
+    constant = False
     # A literal is never a clause word.
     clause_of = _CLAUSE.get
     while i < n:
@@ -331,7 +397,9 @@ def _parse_entry(level, words, section, fd_name):
             if i < n and words[i] == "IS":
                 i += 1
             if i < n:
-                entry.pic = words[i]
+                # Items by the thousand share a few pictures: one string each.
+                pic = words[i]
+                entry.pic = pictures.setdefault(pic, pic)
                 i += 1
         elif clause == _USAGE_WORD:
             entry.usage = _USAGES[word]
@@ -340,7 +408,7 @@ def _parse_entry(level, words, section, fd_name):
                 i += 1
         elif clause == _VALUE:
             entry.values = entry.values or []
-            i = _parse_values(words, i, entry.values)
+            i = _parse_values(words, i, entry.values, pictures)
         elif word == "USAGE":
             if i < n and words[i] == "IS":
                 i += 1
@@ -377,29 +445,33 @@ def _parse_entry(level, words, section, fd_name):
                 entry.redefines = words[i]
                 i += 1
         elif word == "FALSE":
-            entry.false_values = entry.false_values or []
-            i = _parse_values(words, i, entry.false_values)
+            # Read past where no condition name holds them.
+            if level == 88:
+                entry.false_values = entry.false_values or []
+                i = _parse_values(words, i, entry.false_values, pictures)
+            else:
+                i = _parse_values(words, i, [], pictures)
         elif word == "SIGN":
             pass
         elif word in ("LEADING", "TRAILING"):
             entry.sign_leading = word == "LEADING"
             if i < n and words[i] == "SEPARATE":
-                entry.sign_separate = True
+                entry.clause_flags |= SIGN_SEPARATE
                 i += 1
                 if i < n and words[i] == "CHARACTER":
                     i += 1
         elif word in ("JUST", "JUSTIFIED"):
-            entry.justified = True
+            entry.clause_flags |= JUSTIFIED
         elif word == "BLANK":
-            entry.blank_zero = True
+            entry.clause_flags |= BLANK_ZERO
         elif word in ("SYNC", "SYNCHRONIZED"):
-            entry.sync = True
+            entry.clause_flags |= SYNC
         elif word == "EXTERNAL":
-            entry.external = True
+            pass
         elif word == "GLOBAL":
             entry.global_ = True
         elif word == "CONSTANT":
-            entry.constant = True
+            constant = True
         elif word == "RENAMES":
             names = []
             while i < n and not is_literal(words[i]):
@@ -408,15 +480,17 @@ def _parse_entry(level, words, section, fd_name):
                 elif words[i] not in ("OF", "IN"):
                     names.append(words[i])
                 i += 1
-            entry.renames = names
-    if level == 78 or entry.constant:
+            if level == 66:
+                entry.renames = names
+    if constant:
         return None
     return entry
 
 
-def _parse_values(words, i, out):
+def _parse_values(words, i, out, shared):
     """Read VALUE operands into `out` as (low, high) token pairs; returns the
-    index after them."""
+    index after them. `shared`: value -> its (value, value), for the values
+    met so far (condition names by the thousand say VALUE 'Y')."""
     n = len(words)
     if i < n and words[i] in ("IS", "ARE"):
         i += 1
@@ -457,7 +531,10 @@ def _parse_values(words, i, out):
             out[-1] = (pending, value)
             pending = None
         else:
-            out.append((value, value))
-            pending = value
+            pair = shared.get(value)
+            if pair is None:
+                pair = shared[value] = (value, value)
+            out.append(pair)
+            pending = pair[0]
         through = False
     return i

@@ -12,6 +12,7 @@ from glimber_gdb.compile_options import DEFAULT_RULES
 from glimber_gdb.field_attr import (
     ALPHANUMERIC_ATTR, COB_FLAG_HAVE_SIGN, COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE,
     COB_TYPE_NUMERIC_DISPLAY, GROUP_ATTR, FieldAttr, is_numeric_attr)
+from glimber_gdb.data_entries import LEADING, LEADING_GIVEN, SIGN_SEPARATE, SYNC
 from glimber_gdb.pictures import elementary
 
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
@@ -30,8 +31,7 @@ def _elementary(entry, rules):
     known = _ELEMENTARY.get(rules)
     if known is None:
         known = _ELEMENTARY[rules] = {}
-    key = (entry.pic, entry.usage, entry.unsigned, entry.sign_separate, entry.sign_leading,
-           entry.blank_zero, entry.justified)
+    key = (entry.pic, entry.usage, entry.clause_flags)
     found = known.get(key)
     if found is None:
         if len(known) >= _ELEMENTARY_MOST:
@@ -52,36 +52,34 @@ def lay_out(program, rules=DEFAULT_RULES):
     """Builds the item tree of `program`, then offsets, sizes and attributes."""
     records = []
     stack = []
+    top = 100       # the level of stack[-1], none above 99
     last = None
     later = []      # the 66 and 88 entries, laid out after the records
     tables = []     # the entries with OCCURS
     for entry in program.entries:
-        if entry.level == 88:
+        level = entry.level
+        if level == 88:
             if last is not None:
                 entry.parent = last
                 entry.record = last.record
                 later.append(entry)
             continue
-        if entry.occurs is not None and entry.level != 66:
-            tables.append(entry)
-        if entry.level in (1, 77) or not stack or entry.level == 66:
-            if entry.level == 66:
-                if records:
-                    entry.parent = records[-1]
-                    entry.record = records[-1]
-                later.append(entry)
-                continue
-            records.append(entry)
-            entry.record = entry
-            stack = [entry]
-            last = entry
+        if level == 66:
+            if records:
+                entry.parent = records[-1]
+                entry.record = records[-1]
+            later.append(entry)
             continue
-        while stack and stack[-1].level >= entry.level:
-            stack.pop()
-        if not stack:
+        if entry.occurs is not None:
+            tables.append(entry)
+        if level <= top and level != 1 and level != 77 and stack:
+            while stack and stack[-1].level >= level:
+                stack.pop()
+        if level == 1 or level == 77 or not stack:
             records.append(entry)
             entry.record = entry
             stack = [entry]
+            top = level
             last = entry
             continue
         parent = stack[-1]
@@ -90,49 +88,34 @@ def lay_out(program, rules=DEFAULT_RULES):
         if not parent.children:
             parent.children = []
         parent.children.append(entry)
+        # USAGE and SIGN given on a group hold for everything under it: the
+        # group has what it holds by now, its entry being before this one.
+        if entry.usage is None:
+            entry.usage = parent.usage
+        if parent.clause_flags & LEADING_GIVEN and not entry.clause_flags & LEADING_GIVEN:
+            entry.clause_flags |= parent.clause_flags & (LEADING_GIVEN | LEADING | SIGN_SEPARATE)
         stack.append(entry)
+        top = level
         last = entry
     program.records = records
     for record in records:
-        _inherit(record, None, None)
         _size(record, 0, rules)
     # An item in no table keeps the no dimensions it was made with: only the
     # tables and what is under them are placed, from the outermost ones.
+    shapes = {}
     for table in tables:
         above = table.parent
         while above is not None and above.occurs is None:
             above = above.parent
         if above is None:
-            _place(table, ())
+            _place(table, (), (), shapes)
     _place_local(records)
+    ranges = {}
     for entry in later:
         if entry.level == 66:
             _rename(entry)
         else:
-            _condition(entry)
-
-
-def _inherit(entry, usage, sign):
-    """USAGE and SIGN given on a group hold for everything under it."""
-    if entry.usage is None:
-        entry.usage = usage
-    if entry.sign_leading is None:
-        entry.sign_leading = sign[0] if sign else None
-        if sign:
-            entry.sign_separate = entry.sign_separate or sign[1]
-    child_sign = (entry.sign_leading, entry.sign_separate) if entry.sign_leading is not None else sign
-    usage = entry.usage
-    for child in entry.children:
-        if child.children:
-            _inherit(child, usage, child_sign)
-            continue
-        # An elementary item, the most of them, without a call.
-        if child.usage is None:
-            child.usage = usage
-        if child.sign_leading is None:
-            child.sign_leading = child_sign[0] if child_sign else None
-            if child_sign:
-                child.sign_separate = child.sign_separate or child_sign[1]
+            _condition(entry, ranges)
 
 
 def _size(entry, start, rules):
@@ -140,7 +123,7 @@ def _size(entry, start, rules):
     relative to the record; `start` is the entry's own offset in the record."""
     entry.offset = start
     if not entry.children:
-        entry.size, entry.attr, entry.kind = _elementary(entry, rules)
+        entry.size, entry.attr, _ = _elementary(entry, rules)
         return entry.size
     size = 0
     children = entry.children
@@ -161,7 +144,7 @@ def _size(entry, start, rules):
                 size += grown
         else:
             offset = start + size
-            if child.sync and rules.sync and not child.children:
+            if child.clause_flags & SYNC and rules.sync and not child.children:
                 align = _sync_align(child, rules)
                 if align > 1 and offset % align:
                     pad = align - offset % align
@@ -172,21 +155,19 @@ def _size(entry, start, rules):
             else:
                 # An elementary item, as _size sets it, without a call.
                 child.offset = offset
-                found = known.get((child.pic, child.usage, child.unsigned, child.sign_separate,
-                                   child.sign_leading, child.blank_zero, child.justified)) if known else None
-                child.size, child.attr, child.kind = found or _elementary(child, rules)
+                found = known.get((child.pic, child.usage, child.clause_flags)) if known else None
+                child.size, child.attr, _ = found or _elementary(child, rules)
                 size += child.size * (child.occurs or 1)
     if entry.occurs is not None and rules.sync:
         # Each occurrence of a table with SYNC items is a whole number of
         # their alignment; cobc puts the slack before the last item.
-        align = max([_sync_align(c, rules) for c in entry.children if c.sync and not c.children] or [1])
+        align = max([_sync_align(c, rules) for c in entry.children if c.clause_flags & SYNC and not c.children] or [1])
         if size % align:
             pad = align - size % align
             size += pad
             _shift(entry.children[-1], pad)
     entry.size = size
     entry.attr = GROUP_ATTR
-    entry.kind = "group"
     return size
 
 
@@ -215,17 +196,22 @@ def _sync_align(entry, rules):
     return 1
 
 
-def _place(entry, dims, depending=()):
+def _place(entry, dims, depending, shapes):
     """Sets the (count, stride) of every table the entry is in, outermost first,
-    and what each table's count depends on."""
+    and what each table's count depends on. `shapes`: the (dims, depending)
+    made so far, as their parts: the tables of a program's records are much
+    alike."""
     if entry.occurs is not None:
-        dims = dims + ((entry.occurs, entry.size),)
-        depending = depending + (entry.depending,)
+        key = (dims, entry.occurs, entry.size, depending, entry.depending)
+        shape = shapes.get(key)
+        if shape is None:
+            shape = shapes[key] = (dims + ((entry.occurs, entry.size),), depending + (entry.depending,))
+        dims, depending = shape
     entry.dimensions = dims
     entry.dimension_depending = depending
     for child in entry.children:
         if child.children or child.occurs is not None:
-            _place(child, dims, depending)
+            _place(child, dims, depending, shapes)
         else:
             child.dimensions = dims
             child.dimension_depending = depending
@@ -267,17 +253,14 @@ def _rename(entry):
     if last is None:
         entry.size = first.size * (first.occurs or 1)
         entry.attr = first.attr
-        entry.kind = first.kind
         if is_numeric_attr(first.attr):
             # cobc gives the new name the digits of the item, not its usage.
             sign = first.attr.flags & (COB_FLAG_HAVE_SIGN | COB_FLAG_SIGN_SEPARATE | COB_FLAG_SIGN_LEADING)
             entry.attr = FieldAttr(COB_TYPE_NUMERIC_DISPLAY, first.attr.digits, first.attr.scale, sign, None)
-            entry.kind = "numeric"
     else:
         end = last.offset + last.size * (last.occurs or 1)
         entry.size = max(0, end - first.offset)
         entry.attr = ALPHANUMERIC_ATTR
-        entry.kind = "alphanumeric"
     entry.dimensions = ()
 
 
@@ -291,16 +274,21 @@ def _find_in(item, name):
     return None
 
 
-def _condition(entry):
+def _condition(entry, known):
+    """`known`: (numeric, size, values) -> their ranges, for the condition
+    names met so far: many are alike (VALUE 'Y' on a PIC X), and share them."""
     parent = entry.parent
     entry.offset = parent.offset
-    entry.size = parent.size
-    entry.attr = parent.attr
+    size = entry.size = parent.size
+    attr = entry.attr = parent.attr
     entry.dimensions = parent.dimensions
-    entry.kind = "condition"
-    numeric = is_numeric_attr(parent.attr)
-    entry.condition = _condition_ranges(entry.values, numeric, parent.size)
-    entry.condition_false = _condition_ranges(entry.false_values, numeric, parent.size)
+    numeric = is_numeric_attr(attr)
+    key = (numeric, size, tuple(entry.values))
+    found = known.get(key)
+    if found is None:
+        found = known[key] = _condition_ranges(entry.values, numeric, size)
+    entry.condition = found
+    entry.condition_false = _condition_ranges(entry.false_values, numeric, size) if entry.false_values else ()
 
 
 def _condition_ranges(values, numeric, size):
