@@ -5,6 +5,7 @@ code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 
 import itertools
 import re
+import sys
 
 from glimber_gdb.field_attr import FieldAttr
 
@@ -120,16 +121,23 @@ class Facts:
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
         self.array_sizes = {}  # symbol -> bytes of the record storage
-        self.attrs = dict(attrs)
-        self.attrs.update(attributes(local_text, pics))
-        # field number (its digits) -> [size, symbol or None, offset, attr, name]
-        self.fields = {}
-        arrays, pointers, ints, fields, array_sizes = (
-            self.arrays, self.pointers, self.ints, self.fields, self.array_sizes)
+        local_attrs = attributes(local_text, pics)
         # By the digits of a_N as the text has them, which cobc writes without leading zeros.
-        attr_of = {str(number): attr for number, attr in self.attrs.items()}
+        attr_of = {str(number): attr for number, attr in attrs.items()}
+        attr_of.update((str(number), attr) for number, attr in local_attrs.items())
+        local_attrs = None
+        # field number (its digits) -> (size, symbol or None, offset, attr, name);
+        # kept, in declaration order, as `fields` once the code has given a
+        # symbol to those declared without one.
+        fields = {}
+        arrays, pointers, ints, array_sizes = self.arrays, self.pointers, self.ints, self.array_sizes
+        # One string for each symbol, each offset and each name, however many
+        # tables hold it; names as the entries' names are (interned), so a
+        # field's and its entry's are one.
         symbols = {}
         offsets = {}
+        intern = sys.intern
+        unplaced = False
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
                  field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
@@ -138,26 +146,32 @@ class Facts:
                     attr = attr_of.get(field_attr)
                     if attr is not None:
                         # The fields of a record share its symbol, and records their offsets.
-                        symbol = symbols.get(field_base)
-                        if symbol is None:
-                            symbol = symbols[field_base] = "b_" + field_base if field_base else None
+                        if field_base:
+                            symbol = symbols.get(field_base)
+                            if symbol is None:
+                                symbol = symbols[field_base] = "b_" + field_base
+                        else:
+                            symbol = None
+                            unplaced = True
                         offset = offsets.get(field_terms)
                         if offset is None:
                             offset = offsets[field_terms] = _sum_terms(field_terms)
-                        fields[field] = [int(field_size), symbol, offset, attr, field_name.strip().upper()]
+                        fields[field] = (int(field_size), symbol, offset, attr, intern(field_name.strip().upper()))
                 elif array:
-                    arrays.setdefault(array_name.strip().upper(), []).append("b_" + array)
-                    array_sizes["b_" + array] = int(array_size)
+                    symbol = symbols.get(array)
+                    if symbol is None:
+                        symbol = symbols[array] = "b_" + array
+                    arrays.setdefault(array_name.strip().upper(), []).append(symbol)
+                    array_sizes[symbol] = int(array_size)
                 elif pointer:
                     pointers.setdefault(pointer_name.strip().upper(), []).append("b_" + pointer)
                 else:
-                    ints.setdefault(int_name.strip().upper(), "b_" + int_number)
-        self.table_fields = []   # (symbol, offset, size, attr)
-        for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
-            field = fields.get(number)
-            if field is not None and field[1] is None:
-                field[1] = symbol
-                field[2] = _sum_terms(terms)
+                    ints.setdefault(intern(int_name.strip().upper()), "b_" + int_number)
+        if unplaced:
+            for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
+                field = fields.get(number)
+                if field is not None and field[1] is None:
+                    fields[number] = (field[0], symbol, _sum_terms(terms), field[3], field[4])
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
         # The search has no literal to start from: looked for only where there can be one.
@@ -166,16 +180,32 @@ class Facts:
             field = fields.get(number)
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
-        table_fields = self.table_fields
+        # (size, symbol, offset, attr, name) of the fields with a symbol, in
+        # declaration order: those without one place nothing.
+        self.fields = [field for field in fields.values() if field[1] is not None]
+        fields = None
+        self.table_fields = table_fields = []   # (symbol, offset, size, attr)
         for size, number, local, terms, _, attr_number in _SET_FLD.findall(code, start, end):
             if not (number or local):
                 continue
             attr = attr_of.get(attr_number)
             if attr is None:
                 continue
-            table_fields.append((
-                "b_" + number if number else LOCAL_STORAGE_SYMBOL,
-                sum(map(int, terms.split(" + ")[1:])) if terms else 0, int(size), attr))
+            if number:
+                symbol = symbols.get(number)
+                if symbol is None:
+                    symbol = symbols[number] = "b_" + number
+            else:
+                symbol = LOCAL_STORAGE_SYMBOL
+            offset = offsets.get(terms)
+            if offset is None:
+                offset = offsets[terms] = _sum_terms(terms)
+            table_fields.append((symbol, offset, int(size), attr))
+
+    def let_go_of_fields(self):
+        """Drops the fields once the map is placed from them: the items made
+        next take their memory."""
+        self.fields = self.table_fields = None
 
 
 def _sum_terms(text):

@@ -133,7 +133,7 @@ def _placement(entries, storage, facts):
     """id(entry) -> (offset, size, attr) of the entries the generated code has
     a field for, where those facts differ from the computed layout (they win
     over it)."""
-    field_names = {field[4] for field in facts.fields.values()}
+    field_names = {field[4] for field in facts.fields}
     table_offsets = {table_field[1] for table_field in facts.table_fields}
     by_symbol_name = {}
     by_symbol_offset = {}
@@ -163,9 +163,7 @@ def _placement(entries, storage, facts):
             else:
                 found.append(entry)
     placement = {}
-    for size, symbol, offset, attr, name in facts.fields.values():
-        if symbol is None:
-            continue
+    for size, symbol, offset, attr, name in facts.fields:
         candidates = by_symbol_name.get((symbol, name))
         if candidates is None:
             continue
