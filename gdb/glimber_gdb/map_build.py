@@ -133,28 +133,34 @@ def _placement(entries, storage, facts):
     """id(entry) -> (offset, size, attr) of the entries the generated code has
     a field for, where those facts differ from the computed layout (they win
     over it)."""
-    field_names = {field[4] for field in facts.fields}
-    table_offsets = {table_field[1] for table_field in facts.table_fields}
-    by_symbol_name = {}
+    fields, table_fields = facts.fields, facts.table_fields
+    field_names = {field[4] for field in fields}
+    table_offsets = {table_field[1] for table_field in table_fields}
+    # name -> (symbol, entry), or a list of them when the name is not unique
+    by_name = {}
     by_symbol_offset = {}
     storage_get = storage.get
     last_record = ref = None
-    # Only the entries a field may be of: most have none.
-    for entry in [e for e in entries if e.name in field_names or e.dimensions and e.offset in table_offsets]:
+    for entry in entries:
+        # Only the entries a field may be of: most have none.
+        name = entry.name
+        named = name in field_names
+        if not named and not (entry.dimensions and entry.offset in table_offsets):
+            continue
         record = entry.record
         if record is not last_record:
             last_record = record
             ref = storage_get(id(record)) if record is not None else None
         if ref is None or entry.level == 88:
             continue
-        name = entry.name
-        if name in field_names:
-            key = (ref.symbol, name)
-            found = by_symbol_name.get(key)
+        if named:
+            found = by_name.get(name)
             if found is None:
-                by_symbol_name[key] = [entry]
+                by_name[name] = (ref.symbol, entry)
+            elif type(found) is tuple:
+                by_name[name] = [found, (ref.symbol, entry)]
             else:
-                found.append(entry)
+                found.append((ref.symbol, entry))
         if entry.dimensions and entry.offset in table_offsets:
             key = (ref.symbol, entry.offset, entry.size)
             found = by_symbol_offset.get(key)
@@ -163,20 +169,27 @@ def _placement(entries, storage, facts):
             else:
                 found.append(entry)
     placement = {}
-    for size, symbol, offset, attr, name in facts.fields:
-        candidates = by_symbol_name.get((symbol, name))
-        if candidates is None:
+    for size, symbol, offset, attr, name in fields:
+        found = by_name.get(name)
+        if found is None:
             continue
-        if len(candidates) > 1:
-            candidates = [e for e in candidates
-                          if (placement.get(id(e)) or (e.offset,))[0] == offset]
-        if len(candidates) == 1:
+        if type(found) is tuple:
+            if found[0] != symbol:
+                continue
+            entry = found[1]
+        else:
+            candidates = [e for s, e in found if s == symbol]
+            if len(candidates) > 1:
+                candidates = [e for e in candidates
+                              if (placement.get(id(e)) or (e.offset,))[0] == offset]
+            if len(candidates) != 1:
+                continue
             entry = candidates[0]
-            if offset != entry.offset or size != entry.size or attr != entry.attr:
-                placement[id(entry)] = (offset, size, attr)
-            elif placement:
-                placement.pop(id(entry), None)
-    for symbol, offset, size, attr in facts.table_fields:
+        if offset != entry.offset or size != entry.size or attr != entry.attr:
+            placement[id(entry)] = (offset, size, attr)
+        elif placement:
+            placement.pop(id(entry), None)
+    for symbol, offset, size, attr in table_fields:
         candidates = by_symbol_offset.get((symbol, offset, size), ())
         if len(candidates) == 1:
             entry = candidates[0]
