@@ -132,6 +132,10 @@ def _variable_size_candidates(entries):
     return candidates
 
 
+# Where more than one entry could be a field's: none is.
+_AMBIGUOUS = object()
+
+
 def _placement(entries, storage, facts):
     """id(entry) -> (offset, size, attr) of the entries the generated code has
     a field for, where those facts differ from the computed layout (they win
@@ -139,8 +143,9 @@ def _placement(entries, storage, facts):
     fields, table_fields = facts.fields, facts.table_fields
     field_names = {field[4] for field in fields}
     table_offsets = {table_field[1] for table_field in table_fields}
-    # name -> (symbol, entry), or a list of them when the name is not unique
+    # name -> the entry of that name with storage, or a list of them when not unique
     by_name = {}
+    # (symbol, offset, size) -> the one table entry there, or _AMBIGUOUS
     by_symbol_offset = {}
     storage_get = storage.get
     last_record = ref = None
@@ -159,29 +164,29 @@ def _placement(entries, storage, facts):
         if named:
             found = by_name.get(name)
             if found is None:
-                by_name[name] = (ref.symbol, entry)
-            elif type(found) is tuple:
-                by_name[name] = [found, (ref.symbol, entry)]
+                by_name[name] = entry
+            elif type(found) is list:
+                found.append(entry)
             else:
-                found.append((ref.symbol, entry))
+                by_name[name] = [found, entry]
         if entry.dimensions and entry.offset in table_offsets:
             key = (ref.symbol, entry.offset, entry.size)
             found = by_symbol_offset.get(key)
             if found is None:
-                by_symbol_offset[key] = [entry]
-            else:
-                found.append(entry)
+                by_symbol_offset[key] = entry
+            elif found is not _AMBIGUOUS:
+                by_symbol_offset[key] = _AMBIGUOUS
     placement = {}
     for size, symbol, offset, attr, name in fields:
         found = by_name.get(name)
         if found is None:
             continue
-        if type(found) is tuple:
-            if found[0] != symbol:
+        if type(found) is not list:
+            if storage_get(id(found.record)).symbol != symbol:
                 continue
-            entry = found[1]
+            entry = found
         else:
-            candidates = [e for s, e in found if s == symbol]
+            candidates = [e for e in found if storage_get(id(e.record)).symbol == symbol]
             if len(candidates) > 1:
                 candidates = [e for e in candidates
                               if (placement.get(id(e)) or (e.offset,))[0] == offset]
@@ -193,9 +198,8 @@ def _placement(entries, storage, facts):
         elif placement:
             placement.pop(id(entry), None)
     for symbol, offset, size, attr in table_fields:
-        candidates = by_symbol_offset.get((symbol, offset, size), ())
-        if len(candidates) == 1:
-            entry = candidates[0]
+        entry = by_symbol_offset.get((symbol, offset, size), _AMBIGUOUS)
+        if entry is not _AMBIGUOUS:
             at, length, _ = placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
             if at != entry.offset or length != entry.size or attr != entry.attr:
                 placement[id(entry)] = (at, length, attr)
