@@ -5,7 +5,6 @@ code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 
 import itertools
 import re
-import sys
 
 from glimber_gdb.field_attr import FieldAttr
 
@@ -131,12 +130,12 @@ class Facts:
         # symbol to those declared without one.
         fields = {}
         arrays, pointers, ints, array_sizes = self.arrays, self.pointers, self.ints, self.array_sizes
-        # One string for each symbol, each offset and each name, however many
-        # tables hold it; names as the entries' names are (interned), so a
-        # field's and its entry's are one.
+        # One string for each symbol and one int for each offset, however many
+        # tables hold it. The names are not interned: the fields are let go
+        # before the items are made, and the interned table would keep its
+        # size for good.
         symbols = {}
         offsets = {}
-        intern = sys.intern
         unplaced = False
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
@@ -156,7 +155,7 @@ class Facts:
                         offset = offsets.get(field_terms)
                         if offset is None:
                             offset = offsets[field_terms] = _sum_terms(field_terms)
-                        fields[field] = (int(field_size), symbol, offset, attr, intern(field_name.strip().upper()))
+                        fields[field] = (int(field_size), symbol, offset, attr, field_name.strip().upper())
                 elif array:
                     symbol = symbols.get(array)
                     if symbol is None:
@@ -166,7 +165,7 @@ class Facts:
                 elif pointer:
                     pointers.setdefault(pointer_name.strip().upper(), []).append("b_" + pointer)
                 else:
-                    ints.setdefault(intern(int_name.strip().upper()), "b_" + int_number)
+                    ints.setdefault(int_name.strip().upper(), "b_" + int_number)
         if unplaced:
             for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
                 field = fields.get(number)
