@@ -201,10 +201,12 @@ class Facts:
                 offset = offsets[terms] = _sum_terms(terms)
             table_fields.append((symbol, offset, int(size), attr))
 
-    def let_go_of_fields(self):
-        """Drops the fields once the map is placed from them: the items made
-        next take their memory."""
-        self.fields = self.table_fields = None
+    def let_go_of_placing(self):
+        """Drops what a map's records and items are placed from (the storage
+        by name, the fields) once they are: the items made next take their
+        memory. The index names, the sizes of the storage and the sizes
+        passed stay."""
+        self.arrays = self.pointers = self.fields = self.table_fields = None
 
 
 def _sum_terms(text):

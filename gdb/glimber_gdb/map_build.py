@@ -12,11 +12,11 @@ from glimber_gdb.record_storage import record_storage
 def build_program_map(source, facts, params, outer_globals=()):
     """(ProgramMap, the items of its GLOBAL records) of the laid-out program
     `source`; `outer_globals` are those of the programs it is nested in.
-    The fields of `facts` are used up: let go once placed."""
+    What `facts` places records and items from is used up: let go once placed."""
     storage = record_storage(source, facts, params)
     placement = _placement(source.entries, storage, facts)
     # The items made next take their memory, not new pages.
-    facts.let_go_of_fields()
+    facts.let_go_of_placing()
     sized = _variable_size_candidates(source.entries)
 
     def placed(entry):
