@@ -26,16 +26,20 @@ _PARAM = re.compile(r"\bb_([0-9]+)\b")
 # fields (f_N). Each is one line, starting it, matched from the line feed
 # before it (see _C_OUTLINE); [^\S\n] for a blank, no class that could take
 # a line feed ([^\n]* is .* without re.S, which the engine runs faster).
-_DECLARATION = re.compile(
-    r"\nstatic (?:"
+_DECLARATION_ITEMS = (
+    r"static (?:"
     r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
     r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
     r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/"
     r"|(?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
     r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/)")
-_ATTR = re.compile(
-    r"\nstatic const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
+_DECLARATION = re.compile("\n" + _DECLARATION_ITEMS)
+_DECLARATION_FIRST = re.compile(_DECLARATION_ITEMS)
+_ATTR_ITEMS = (
+    r"static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
     r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
+_ATTR = re.compile("\n" + _ATTR_ITEMS)
+_ATTR_FIRST = re.compile(_ATTR_ITEMS)
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
@@ -139,8 +143,8 @@ class Facts:
         unplaced = False
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
-                 field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
-                     "\n" + text):
+                 field, field_size, field_base, field_terms, field_attr, field_name) in _line_starts(
+                     _DECLARATION, _DECLARATION_FIRST, text, True):
                 if field:
                     attr = attr_of.get(field_attr)
                     if attr is not None:
@@ -209,6 +213,19 @@ class Facts:
         self.arrays = self.pointers = self.fields = self.table_fields = None
 
 
+def _line_starts(regex, first_regex, text, groups):
+    """What `regex` (matched from the line feed before a line) finds in
+    `text`, its first line by `first_regex` (the same without the line feed):
+    a header is not copied to put a line feed before it. The groups of each
+    match, or the matches."""
+    first = first_regex.match(text)
+    if first is None:
+        return regex.findall(text) if groups else regex.finditer(text)
+    if groups:
+        return [first.groups()] + regex.findall(text, first.end())
+    return itertools.chain((first,), regex.finditer(text, first.end()))
+
+
 def _sum_terms(text):
     """The sum of " + N + M..." terms (every one of them matched as that)."""
     if not text:
@@ -236,7 +253,7 @@ def attributes(text, pics):
         pics = dict(pics)
         pics.update(pictures(text))
     attrs = {}
-    for match in _ATTR.finditer("\n" + text):
+    for match in _line_starts(_ATTR, _ATTR_FIRST, text, False):
         pic = pics.get(int(match.group(6))) if match.group(6) else None
         attrs[int(match.group(1))] = FieldAttr(
             int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
