@@ -26,16 +26,20 @@ _PARAM = re.compile(r"\bb_([0-9]+)\b")
 # fields (f_N). Each is one line, starting it, matched from the line feed
 # before it (see _C_OUTLINE); [^\S\n] for a blank, no class that could take
 # a line feed ([^\n]* is .* without re.S, which the engine runs faster).
-_DECLARATION = re.compile(
-    r"\nstatic (?:"
+_DECLARATION_ITEMS = (
+    r"static (?:"
     r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
     r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
     r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/"
     r"|(?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
     r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/)")
-_ATTR = re.compile(
-    r"\nstatic const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
+_DECLARATION = re.compile("\n" + _DECLARATION_ITEMS)
+_DECLARATION_FIRST = re.compile(_DECLARATION_ITEMS)
+_ATTR_ITEMS = (
+    r"static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
     r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
+_ATTR = re.compile("\n" + _ATTR_ITEMS)
+_ATTR_FIRST = re.compile(_ATTR_ITEMS)
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
@@ -120,44 +124,57 @@ class Facts:
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
         self.array_sizes = {}  # symbol -> bytes of the record storage
-        self.attrs = dict(attrs)
-        self.attrs.update(attributes(local_text, pics))
-        # field number (its digits) -> [size, symbol or None, offset, attr, name]
-        self.fields = {}
-        arrays, pointers, ints, fields, array_sizes = (
-            self.arrays, self.pointers, self.ints, self.fields, self.array_sizes)
+        local_attrs = attributes(local_text, pics)
         # By the digits of a_N as the text has them, which cobc writes without leading zeros.
-        attr_of = {str(number): attr for number, attr in self.attrs.items()}
+        attr_of = {str(number): attr for number, attr in attrs.items()}
+        attr_of.update((str(number), attr) for number, attr in local_attrs.items())
+        local_attrs = None
+        # field number (its digits) -> (size, symbol or None, offset, attr, name);
+        # kept, in declaration order, as `fields` once the code has given a
+        # symbol to those declared without one.
+        fields = {}
+        arrays, pointers, ints, array_sizes = self.arrays, self.pointers, self.ints, self.array_sizes
+        # One string for each symbol and one int for each offset, however many
+        # tables hold it. The names are not interned: the fields are let go
+        # before the items are made, and the interned table would keep its
+        # size for good.
         symbols = {}
         offsets = {}
+        unplaced = False
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
-                 field, field_size, field_base, field_terms, field_attr, field_name) in _DECLARATION.findall(
-                     "\n" + text):
+                 field, field_size, field_base, field_terms, field_attr, field_name) in _line_starts(
+                     _DECLARATION, _DECLARATION_FIRST, text, True):
                 if field:
                     attr = attr_of.get(field_attr)
                     if attr is not None:
                         # The fields of a record share its symbol, and records their offsets.
-                        symbol = symbols.get(field_base)
-                        if symbol is None:
-                            symbol = symbols[field_base] = "b_" + field_base if field_base else None
+                        if field_base:
+                            symbol = symbols.get(field_base)
+                            if symbol is None:
+                                symbol = symbols[field_base] = "b_" + field_base
+                        else:
+                            symbol = None
+                            unplaced = True
                         offset = offsets.get(field_terms)
                         if offset is None:
                             offset = offsets[field_terms] = _sum_terms(field_terms)
-                        fields[field] = [int(field_size), symbol, offset, attr, field_name.strip().upper()]
+                        fields[field] = (int(field_size), symbol, offset, attr, field_name.strip().upper())
                 elif array:
-                    arrays.setdefault(array_name.strip().upper(), []).append("b_" + array)
-                    array_sizes["b_" + array] = int(array_size)
+                    symbol = symbols.get(array)
+                    if symbol is None:
+                        symbol = symbols[array] = "b_" + array
+                    arrays.setdefault(array_name.strip().upper(), []).append(symbol)
+                    array_sizes[symbol] = int(array_size)
                 elif pointer:
                     pointers.setdefault(pointer_name.strip().upper(), []).append("b_" + pointer)
                 else:
                     ints.setdefault(int_name.strip().upper(), "b_" + int_number)
-        self.table_fields = []   # (symbol, offset, size, attr)
-        for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
-            field = fields.get(number)
-            if field is not None and field[1] is None:
-                field[1] = symbol
-                field[2] = _sum_terms(terms)
+        if unplaced:
+            for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
+                field = fields.get(number)
+                if field is not None and field[1] is None:
+                    fields[number] = (field[0], symbol, _sum_terms(terms), field[3], field[4])
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
         # The search has no literal to start from: looked for only where there can be one.
@@ -166,16 +183,47 @@ class Facts:
             field = fields.get(number)
             if field is not None and field[1] is not None:
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
-        table_fields = self.table_fields
+        # (size, symbol, offset, attr, name) of the fields with a symbol, in
+        # declaration order: those without one place nothing.
+        self.fields = [field for field in fields.values() if field[1] is not None]
+        fields = None
+        self.table_fields = table_fields = []   # (symbol, offset, size, attr)
         for size, number, local, terms, _, attr_number in _SET_FLD.findall(code, start, end):
             if not (number or local):
                 continue
             attr = attr_of.get(attr_number)
             if attr is None:
                 continue
-            table_fields.append((
-                "b_" + number if number else LOCAL_STORAGE_SYMBOL,
-                sum(map(int, terms.split(" + ")[1:])) if terms else 0, int(size), attr))
+            if number:
+                symbol = symbols.get(number)
+                if symbol is None:
+                    symbol = symbols[number] = "b_" + number
+            else:
+                symbol = LOCAL_STORAGE_SYMBOL
+            offset = offsets.get(terms)
+            if offset is None:
+                offset = offsets[terms] = _sum_terms(terms)
+            table_fields.append((symbol, offset, int(size), attr))
+
+    def let_go_of_placing(self):
+        """Drops what a map's records and items are placed from (the storage
+        by name, the fields) once they are: the items made next take their
+        memory. The index names, the sizes of the storage and the sizes
+        passed stay."""
+        self.arrays = self.pointers = self.fields = self.table_fields = None
+
+
+def _line_starts(regex, first_regex, text, groups):
+    """What `regex` (matched from the line feed before a line) finds in
+    `text`, its first line by `first_regex` (the same without the line feed):
+    a header is not copied to put a line feed before it. The groups of each
+    match, or the matches."""
+    first = first_regex.match(text)
+    if first is None:
+        return regex.findall(text) if groups else regex.finditer(text)
+    if groups:
+        return [first.groups()] + regex.findall(text, first.end())
+    return itertools.chain((first,), regex.finditer(text, first.end()))
 
 
 def _sum_terms(text):
@@ -205,7 +253,7 @@ def attributes(text, pics):
         pics = dict(pics)
         pics.update(pictures(text))
     attrs = {}
-    for match in _ATTR.finditer("\n" + text):
+    for match in _line_starts(_ATTR, _ATTR_FIRST, text, False):
         pic = pics.get(int(match.group(6))) if match.group(6) else None
         attrs[int(match.group(1))] = FieldAttr(
             int(match.group(2), 16), int(match.group(3)), int(match.group(4)),

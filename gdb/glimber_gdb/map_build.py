@@ -11,9 +11,12 @@ from glimber_gdb.record_storage import record_storage
 
 def build_program_map(source, facts, params, outer_globals=()):
     """(ProgramMap, the items of its GLOBAL records) of the laid-out program
-    `source`; `outer_globals` are those of the programs it is nested in."""
+    `source`; `outer_globals` are those of the programs it is nested in.
+    What `facts` places records and items from is used up: let go once placed."""
     storage = record_storage(source, facts, params)
     placement = _placement(source.entries, storage, facts)
+    # The items made next take their memory, not new pages.
+    facts.let_go_of_placing()
     sized = _variable_size_candidates(source.entries)
 
     def placed(entry):
@@ -129,59 +132,74 @@ def _variable_size_candidates(entries):
     return candidates
 
 
+# Where more than one entry could be a field's: none is.
+_AMBIGUOUS = object()
+
+
 def _placement(entries, storage, facts):
     """id(entry) -> (offset, size, attr) of the entries the generated code has
     a field for, where those facts differ from the computed layout (they win
     over it)."""
-    field_names = {field[4] for field in facts.fields.values()}
-    table_offsets = {table_field[1] for table_field in facts.table_fields}
-    by_symbol_name = {}
+    fields, table_fields = facts.fields, facts.table_fields
+    field_names = {field[4] for field in fields}
+    table_offsets = {table_field[1] for table_field in table_fields}
+    # name -> the entry of that name with storage, or a list of them when not unique
+    by_name = {}
+    # (symbol, offset, size) -> the one table entry there, or _AMBIGUOUS
     by_symbol_offset = {}
     storage_get = storage.get
     last_record = ref = None
-    # Only the entries a field may be of: most have none.
-    for entry in [e for e in entries if e.name in field_names or e.dimensions and e.offset in table_offsets]:
+    for entry in entries:
+        # Only the entries a field may be of: most have none.
+        name = entry.name
+        named = name in field_names
+        if not named and not (entry.dimensions and entry.offset in table_offsets):
+            continue
         record = entry.record
         if record is not last_record:
             last_record = record
             ref = storage_get(id(record)) if record is not None else None
         if ref is None or entry.level == 88:
             continue
-        name = entry.name
-        if name in field_names:
-            key = (ref.symbol, name)
-            found = by_symbol_name.get(key)
+        if named:
+            found = by_name.get(name)
             if found is None:
-                by_symbol_name[key] = [entry]
-            else:
+                by_name[name] = entry
+            elif type(found) is list:
                 found.append(entry)
+            else:
+                by_name[name] = [found, entry]
         if entry.dimensions and entry.offset in table_offsets:
             key = (ref.symbol, entry.offset, entry.size)
             found = by_symbol_offset.get(key)
             if found is None:
-                by_symbol_offset[key] = [entry]
-            else:
-                found.append(entry)
+                by_symbol_offset[key] = entry
+            elif found is not _AMBIGUOUS:
+                by_symbol_offset[key] = _AMBIGUOUS
     placement = {}
-    for size, symbol, offset, attr, name in facts.fields.values():
-        if symbol is None:
+    for size, symbol, offset, attr, name in fields:
+        found = by_name.get(name)
+        if found is None:
             continue
-        candidates = by_symbol_name.get((symbol, name))
-        if candidates is None:
-            continue
-        if len(candidates) > 1:
-            candidates = [e for e in candidates
-                          if (placement.get(id(e)) or (e.offset,))[0] == offset]
-        if len(candidates) == 1:
+        if type(found) is not list:
+            if storage_get(id(found.record)).symbol != symbol:
+                continue
+            entry = found
+        else:
+            candidates = [e for e in found if storage_get(id(e.record)).symbol == symbol]
+            if len(candidates) > 1:
+                candidates = [e for e in candidates
+                              if (placement.get(id(e)) or (e.offset,))[0] == offset]
+            if len(candidates) != 1:
+                continue
             entry = candidates[0]
-            if offset != entry.offset or size != entry.size or attr != entry.attr:
-                placement[id(entry)] = (offset, size, attr)
-            elif placement:
-                placement.pop(id(entry), None)
-    for symbol, offset, size, attr in facts.table_fields:
-        candidates = by_symbol_offset.get((symbol, offset, size), ())
-        if len(candidates) == 1:
-            entry = candidates[0]
+        if offset != entry.offset or size != entry.size or attr != entry.attr:
+            placement[id(entry)] = (offset, size, attr)
+        elif placement:
+            placement.pop(id(entry), None)
+    for symbol, offset, size, attr in table_fields:
+        entry = by_symbol_offset.get((symbol, offset, size), _AMBIGUOUS)
+        if entry is not _AMBIGUOUS:
             at, length, _ = placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
             if at != entry.offset or length != entry.size or attr != entry.attr:
                 placement[id(entry)] = (at, length, attr)

@@ -49,11 +49,24 @@ class ProgramMap:
     def named(self, name):
         """Every item called `name`, in map order."""
         if self._by_name is None:
+            # name -> its item, or the list of them when there are several:
+            # most names are of one item, and a list of one for each would
+            # weigh about as much as the items.
             by_name = {}
+            get = by_name.get
             for item in self.items:
-                by_name.setdefault(item.name, []).append(item)
+                found = get(item.name)
+                if found is None:
+                    by_name[item.name] = item
+                elif type(found) is list:
+                    found.append(item)
+                else:
+                    by_name[item.name] = [found, item]
             self._by_name = by_name
-        return self._by_name.get(name.upper(), [])
+        found = self._by_name.get(name.upper())
+        if found is None:
+            return []
+        return found if type(found) is list else [found]
 
     def find(self, name, qualifiers=()):
         """Items named `name` whose qualifiers hold `qualifiers` in that order."""

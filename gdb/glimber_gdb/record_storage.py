@@ -148,7 +148,7 @@ def _unnamed_records(records, facts, storage):
 def _fields_by_name(facts):
     """name -> [(order, symbol)] of the generated fields, in their order."""
     fields = {}
-    for order, field in enumerate(facts.fields.values()):
+    for order, field in enumerate(facts.fields):
         fields.setdefault(field[4], []).append((order, field[1]))
     return fields
 

@@ -36,6 +36,18 @@ class GeneratedCTest(unittest.TestCase):
         facts = generated_c.Facts(LOCAL, GLOBAL, CODE, generated_c.attributes(GLOBAL, {}), {})
         self.assertEqual(facts.passed_sizes, {("b_17", 0, "LK-TEXT"): "f_17"})
 
+    def test_a_declaration_on_a_header_s_first_line_counts(self):
+        # The headers' declarations are matched from the line feed before
+        # them; the first line has none.
+        def facts(local, global_text):
+            found = generated_c.Facts(local, global_text, CODE, generated_c.attributes(global_text, {}), {})
+            return found.fields, found.passed_sizes
+        expected = facts("/* cobc */\n" + LOCAL, "/* cobc */\n" + GLOBAL)
+        self.assertEqual(len(expected[0]), 2)
+        for local, global_text in ((LOCAL, GLOBAL), (LOCAL, "/* cobc */\n" + GLOBAL), ("\n" + LOCAL, GLOBAL)):
+            with self.subTest(local=local[:12], global_text=global_text[:12]):
+                self.assertEqual(facts(local, global_text), expected)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -91,6 +91,20 @@ class FindTest(unittest.TestCase):
                 GlimberError, r"^glimber-print: X is ambiguous in program PROG: X\(1\.\.3\) OF A, X OF B$"):
             self.map.find_one("X")
 
+    def test_named_gives_every_item_of_the_name_in_map_order(self):
+        same = item("Y", ["A"])     # equal to self.lone, another item
+        third = item("X", ["H"])
+        program_map = ProgramMap("PROG", [self.a_x, self.lone, self.b_x, same, third])
+        cases = [("x", [self.a_x, self.b_x, third]), ("Y", [self.lone, same]), ("Z", [])]
+        for name, expected in cases:
+            with self.subTest(name=name):
+                found = program_map.named(name)
+                self.assertEqual([id(i) for i in found], [id(i) for i in expected])
+        lone = self.map.named("Y")
+        self.assertEqual([id(i) for i in lone], [id(self.lone)])
+        lone.clear()      # what a caller does with the list changes no later look-up
+        self.assertEqual(self.map.named("y"), [self.lone])
+
     def test_names_once_each_in_map_order(self):
         self.assertEqual(self.map.names(), ["X", "Y"])
 
