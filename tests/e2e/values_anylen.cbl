@@ -19,5 +19,6 @@
        PROCEDURE DIVISION USING LK-TEXT.
            ADD 1 TO WS-CALLS.
            DISPLAY "LK" WS-CALLS "=" LK-TEXT.
+           DISPLAY "LKTAIL" WS-CALLS "=" LK-TEXT(3:).
            GOBACK.
        END PROGRAM ANYSUB.
