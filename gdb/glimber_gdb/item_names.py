@@ -14,7 +14,7 @@ from glimber_gdb import GlimberError
 # Occurrences of a table shown on one line; the rest are counted.
 MAX_OCCURRENCES = 10
 
-PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... | NAME(SUBSCRIPT[, ...])"
+PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])]"
 
 
 def check_subscripts(item, subscripts, command="glimber-print"):
