@@ -21,4 +21,5 @@
            DISPLAY "ORDERS=" ORDERS
            MOVE 2 TO ORD-COUNT
            DISPLAY "ORDERS AFTER=" ORDERS
+           DISPLAY "ORDERS TAIL=" ORDERS(2:)
            STOP RUN.

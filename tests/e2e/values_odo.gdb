@@ -10,5 +10,7 @@ glimber-print ORDERS
 continue
 glimber-print ORD-QTY
 glimber-print ORDERS
+# Bytes of the group as long as its count makes it now.
+glimber-print ORDERS(2:)
 echo >>>\n
 continue
