@@ -477,9 +477,38 @@ def _digits(data):
 # object inline, as the item it is.
 
 def _shape_json(item):
+    return [item.section, item.level, item.size] + _layout_json(item)
+
+
+def _shape(data):
+    _check(isinstance(data, list) and len(data) == 9)
+    section, level, size = data[:3]
+    return (_text(section), _count(level), _count(size)) + _layout(*data[3:])
+
+
+# An OCCURS DEPENDING ON object as a JSON list, in DataItem's field order.
+
+def _item_json(item):
+    return [item.name, list(item.qualifiers), item.level, item.section,
+            [item.storage.symbol, item.storage.indirect], item.offset, item.size] + _layout_json(item)
+
+
+def _item(data):
+    _check(isinstance(data, list) and len(data) == 13)
+    name, qualifiers, level, section, storage, offset, size = data[:7]
+    _check(isinstance(qualifiers, list) and isinstance(storage, list) and len(storage) == 2
+           and isinstance(storage[1], bool))
+    return DataItem(_text(name), tuple(_text(q) for q in qualifiers), _count(level), _text(section),
+                    StorageRef(_text(storage[0]), storage[1]), _count(offset), _count(size),
+                    *_layout(*data[7:]))
+
+
+# What a shape and an inline item both end with: attr, dimensions,
+# condition, depending, size_depending and condition_false.
+
+def _layout_json(item):
     attr = item.attr
-    return [item.section, item.level, item.size,
-            [attr.type, attr.digits, attr.scale, attr.flags,
+    return [[attr.type, attr.digits, attr.scale, attr.flags,
              None if attr.pic is None else [list(run) for run in attr.pic]],
             [list(d) for d in item.dimensions],
             None if item.condition is None else [[_value_json(low), _value_json(high)]
@@ -490,9 +519,7 @@ def _shape_json(item):
             [[_value_json(low), _value_json(high)] for low, high in item.condition_false]]
 
 
-def _shape(data):
-    _check(isinstance(data, list) and len(data) == 9)
-    (section, level, size, attr, dimensions, condition, depending, size_depending, condition_false) = data
+def _layout(attr, dimensions, condition, depending, size_depending, condition_false):
     _check(isinstance(attr, list) and len(attr) == 5
            and isinstance(dimensions, list) and isinstance(depending, list) and isinstance(condition_false, list))
     pic = attr[4]
@@ -509,63 +536,15 @@ def _shape(data):
     if size_depending is not None:
         _check(isinstance(size_depending, list) and len(size_depending) == 4)
         size_depending = (_item(size_depending[0]),) + tuple(_count(n) for n in size_depending[1:])
-    return (_text(section), _count(level), _count(size),
-            FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
+    return (FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
             tuple(dims), condition, tuple(None if d is None else _item(d) for d in depending),
             size_depending, tuple((_value(low), _value(high)) for low, high in condition_false))
-
-
-# An OCCURS DEPENDING ON object as a JSON list, in DataItem's field order.
-
-def _item_json(item):
-    attr = item.attr
-    return [item.name, list(item.qualifiers), item.level, item.section,
-            [item.storage.symbol, item.storage.indirect], item.offset, item.size,
-            [attr.type, attr.digits, attr.scale, attr.flags,
-             None if attr.pic is None else [list(run) for run in attr.pic]],
-            [list(d) for d in item.dimensions],
-            None if item.condition is None else [[_value_json(low), _value_json(high)]
-                                                 for low, high in item.condition],
-            [None if d is None else _item_json(d) for d in item.depending],
-            None if item.size_depending is None else
-            [_item_json(item.size_depending[0])] + list(item.size_depending[1:]),
-            [[_value_json(low), _value_json(high)] for low, high in item.condition_false]]
 
 
 def _value_json(value):
     if isinstance(value, decimal.Decimal):
         return ["n", str(value)]
     return ["b", bytes(value).hex()]
-
-
-def _item(data):
-    _check(isinstance(data, list) and len(data) == 13)
-    (name, qualifiers, level, section, storage, offset, size, attr,
-     dimensions, condition, depending, size_depending, condition_false) = data
-    _check(isinstance(condition_false, list))
-    _check(isinstance(qualifiers, list) and isinstance(storage, list) and len(storage) == 2
-           and isinstance(attr, list) and len(attr) == 5 and isinstance(dimensions, list)
-           and isinstance(depending, list) and isinstance(storage[1], bool))
-    pic = attr[4]
-    if pic is not None:
-        _check(isinstance(pic, list))
-        pic = tuple((_text(s), _count(c)) for s, c in pic)
-    dims = []
-    for dimension in dimensions:
-        _check(isinstance(dimension, list) and len(dimension) == 2)
-        dims.append((_count(dimension[0]), _count(dimension[1])))
-    if condition is not None:
-        _check(isinstance(condition, list))
-        condition = tuple((_value(low), _value(high)) for low, high in condition)
-    if size_depending is not None:
-        _check(isinstance(size_depending, list) and len(size_depending) == 4)
-        size_depending = (_item(size_depending[0]),) + tuple(_count(n) for n in size_depending[1:])
-    return DataItem(
-        _text(name), tuple(_text(q) for q in qualifiers), _count(level), _text(section),
-        StorageRef(_text(storage[0]), storage[1]), _count(offset), _count(size),
-        FieldAttr(_count(attr[0]), _integer(attr[1]), _integer(attr[2]), _count(attr[3]), pic),
-        tuple(dims), condition, tuple(None if d is None else _item(d) for d in depending),
-        size_depending, tuple((_value(low), _value(high)) for low, high in condition_false))
 
 
 # What the loader sets on a map beside its items: the program's DISPLAY
