@@ -402,18 +402,6 @@ def _take_prefixes(parts):
     return odd
 
 
-def _with_literals(words, literals):
-    """`words` with each hole replaced by the next of `literals`."""
-    if literals:
-        at = 0
-        index = words.index
-        for literal in literals:
-            at = index(_HOLE, at)
-            words[at] = literal
-            at += 1
-    return words
-
-
 def _pieces(text, start, end):
     """text[start:end] (whole lines) cut at line ends into pieces of at most
     CHUNK characters; a line longer than that is given as (None, line)."""
