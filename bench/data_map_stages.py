@@ -52,10 +52,14 @@ def main():
     attrs = generated_c.attributes(global_header, pics)
     program = c_programs[0]
     local_header = read(program.header) if program.header else ""
-    code = c_text[program.start:program.end]
-    facts_time, facts = least(lambda _: generated_c.Facts(local_header, global_header, code, attrs, pics))
+
+    def facts():
+        return generated_c.Facts(local_header, global_header, c_text, attrs, pics, program.start, program.end)
+
+    facts_time, _ = least(lambda _: facts())
     params = sorted({n for ids in program.functions.values() for n in ids})
-    build, built = least(lambda _: map_build.build_program_map(programs[0], facts, params, []))
+    # A build lets go of what its Facts placed it from: each round is given its own.
+    build, built = least(lambda made: map_build.build_program_map(programs[0], made, params, []), facts)
     print("%d items: layout %.1f ms, c_programs %.1f ms, Facts %.1f ms, build_program_map %.1f ms;"
           " together %.1f ms" % (len(built[0].items), layout, outline, facts_time, build,
                                  layout + outline + facts_time + build))
