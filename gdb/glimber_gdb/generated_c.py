@@ -138,8 +138,9 @@ class Facts:
         # tables hold it. The names are not interned: the fields are let go
         # before the items are made, and the interned table would keep its
         # size for good.
-        symbols = {}
-        offsets = {}
+        # The fields of a record share its symbol, and records their offsets.
+        symbols = _Made(lambda number: "b_" + number)
+        offsets = _Made(_sum_terms)
         unplaced = False
         for text in (local_text, global_text):
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
@@ -148,22 +149,15 @@ class Facts:
                 if field:
                     attr = attr_of.get(field_attr)
                     if attr is not None:
-                        # The fields of a record share its symbol, and records their offsets.
                         if field_base:
-                            symbol = symbols.get(field_base)
-                            if symbol is None:
-                                symbol = symbols[field_base] = "b_" + field_base
+                            symbol = symbols[field_base]
                         else:
                             symbol = None
                             unplaced = True
-                        offset = offsets.get(field_terms)
-                        if offset is None:
-                            offset = offsets[field_terms] = _sum_terms(field_terms)
-                        fields[field] = (int(field_size), symbol, offset, attr, field_name.strip().upper())
+                        fields[field] = (int(field_size), symbol, offsets[field_terms], attr,
+                                         field_name.strip().upper())
                 elif array:
-                    symbol = symbols.get(array)
-                    if symbol is None:
-                        symbol = symbols[array] = "b_" + array
+                    symbol = symbols[array]
                     arrays.setdefault(array_name.strip().upper(), []).append(symbol)
                     array_sizes[symbol] = int(array_size)
                 elif pointer:
@@ -194,16 +188,8 @@ class Facts:
             attr = attr_of.get(attr_number)
             if attr is None:
                 continue
-            if number:
-                symbol = symbols.get(number)
-                if symbol is None:
-                    symbol = symbols[number] = "b_" + number
-            else:
-                symbol = LOCAL_STORAGE_SYMBOL
-            offset = offsets.get(terms)
-            if offset is None:
-                offset = offsets[terms] = _sum_terms(terms)
-            table_fields.append((symbol, offset, int(size), attr))
+            symbol = symbols[number] if number else LOCAL_STORAGE_SYMBOL
+            table_fields.append((symbol, offsets[terms], int(size), attr))
 
     def let_go_of_placing(self):
         """Drops what a map's records and items are placed from (the storage
@@ -211,6 +197,19 @@ class Facts:
         memory. The index names, the sizes of the storage and the sizes
         passed stay."""
         self.arrays = self.pointers = self.fields = self.table_fields = None
+
+
+class _Made(dict):
+    """A table that makes each value once, the first time its key is asked:
+    one object shared by every use of the key."""
+
+    def __init__(self, make):
+        super().__init__()
+        self.make = make
+
+    def __missing__(self, key):
+        value = self[key] = self.make(key)
+        return value
 
 
 def _line_starts(regex, first_regex, text, groups):
