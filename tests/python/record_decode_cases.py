@@ -139,14 +139,16 @@ def cobol_program(comma=False):
     return PROGRAM.format(environment=COMMA if comma else "", data="\n".join(data), code="\n".join(code))
 
 
-def main():
+def compiled_cases(program_of):
+    """The program `program_of(comma)` compiled with the command line's
+    [--comma] [COBC [OPTION...]] and run: (comma, what it printed, item name
+    -> (type, digits, scale, flags) of its field, item name -> its size)."""
     args = sys.argv[1:]
     comma = args[:1] == ["--comma"]
     args = args[1:] if comma else args
     cobc = args[0] if args else "cobc"
     with tempfile.TemporaryDirectory() as tmp:
-        src = pathlib.Path(tmp, "cases.cbl")
-        src.write_text(cobol_program(comma))
+        pathlib.Path(tmp, "cases.cbl").write_text(program_of(comma))
         subprocess.run([cobc, "-g", "-x"] + args[1:] + ["cases.cbl"], cwd=tmp, check=True)
         out = subprocess.run([str(pathlib.Path(tmp, "cases"))], cwd=tmp,
                              check=True, capture_output=True).stdout
@@ -154,6 +156,11 @@ def main():
     attrs = {m[1]: (int(m[2], 16), int(m[3]), int(m[4]), int(m[5], 16)) for m in ATTR.finditer(headers)}
     item_attr = {m[3]: attrs[m[2]] for m in FIELD.finditer(headers)}
     item_size = {m[3]: int(m[1]) for m in FIELD.finditer(headers)}
+    return comma, out, item_attr, item_size
+
+
+def main():
+    _, out, item_attr, item_size = compiled_cases(cobol_program)
     for m in LINE.finditer(out):
         n, k = int(m[1][1:]), int(m[2])
         clause, raws = ITEMS[n]

@@ -14,13 +14,10 @@ item's cob_field_attr from the generated .c.h, the literal and those bytes in
 hex.  The expected bytes in the test are therefore the compiler's, not ours.
 """
 
-import pathlib
 import re
-import subprocess
 import sys
-import tempfile
 
-from record_decode_cases import ATTR, COMMA, FIELD, PROGRAM
+from record_decode_cases import COMMA, PROGRAM, compiled_cases
 
 # (clause, literals as written with a decimal point; --comma swaps it)
 ITEMS = [
@@ -62,19 +59,7 @@ def cobol_program(comma=False):
 
 
 def main():
-    args = sys.argv[1:]
-    comma = args[:1] == ["--comma"]
-    args = args[1:] if comma else args
-    cobc = args[0] if args else "cobc"
-    with tempfile.TemporaryDirectory() as tmp:
-        pathlib.Path(tmp, "cases.cbl").write_text(cobol_program(comma))
-        subprocess.run([cobc, "-g", "-x"] + args[1:] + ["cases.cbl"], cwd=tmp, check=True)
-        out = subprocess.run([str(pathlib.Path(tmp, "cases"))], cwd=tmp,
-                             check=True, capture_output=True).stdout
-        headers = "".join(p.read_text() for p in pathlib.Path(tmp).glob("cases.c*.h"))
-    attrs = {m[1]: (int(m[2], 16), int(m[3]), int(m[4]), int(m[5], 16)) for m in ATTR.finditer(headers)}
-    item_attr = {m[3]: attrs[m[2]] for m in FIELD.finditer(headers)}
-    item_size = {m[3]: int(m[1]) for m in FIELD.finditer(headers)}
+    comma, out, item_attr, item_size = compiled_cases(cobol_program)
     for m in LINE.finditer(out):
         name = m[1].decode()
         clause, literals = ITEMS[int(name[1:])]
