@@ -55,15 +55,13 @@ def resolve(reader, program_map, reference, command="glimber-print"):
         if len(subscripts) != len(item.dimensions):
             raise GlimberError("%s: %s takes %d subscript%s before a reference modification"
                                % (command, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
-        start, length = reference.refmod
-        start = _term_value(reader, program_map, start, command)
         # Within the item's bytes now: an ANY LENGTH item is as long as what
         # was passed, a group ending in an OCCURS DEPENDING ON table as its count.
-        size = current.size
-        if size is None:
-            length = 0 if length is None else _term_value(reader, program_map, length, command)
-        else:
-            length = size - start + 1 if length is None else _term_value(reader, program_map, length, command)
+        if current.size is None:
+            raise OutOfRange("%s = %s" % (references.written(reference), item_values.UNREADABLE))
+        start, length = reference.refmod
+        start = _term_value(reader, program_map, start, command)
+        length = current.size - start + 1 if length is None else _term_value(reader, program_map, length, command)
         refmod = (start, length)
     text = item_names.label(current, reference.qualifiers, subscripts)
     if refmod is not None:
@@ -75,8 +73,6 @@ def resolve(reader, program_map, reference, command="glimber-print"):
             raise OutOfRange("%s = <subscript %d out of range 1..%d>" % (text, position + 1, count))
     if refmod is not None:
         start, length = refmod
-        if current.size is None:
-            raise OutOfRange("%s = %s" % (text, item_values.UNREADABLE))
         if not 1 <= start <= current.size or length < 1 or start + length - 1 > current.size:
             raise OutOfRange("%s = <reference modification out of range 1..%d>" % (text, current.size))
     return current, subscripts, refmod, text
