@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Times each stage of a data map's build after the .i is parsed, for the
 first program of a unit cobc -g built: laying out the entries, finding the
-programs of the .c, reading the generated C's facts, and making the map
+programs of the .c and what their code says, reading the generated C's facts, and making the map
 (record storage, placement, qualifiers, DEPENDING ON objects). Each is the
 least CPU time of ROUNDS (default 7) runs with the cycle collector paused,
 as the loader builds.
@@ -47,14 +47,14 @@ def main():
 
     layout, programs = least(lambda parsed: record_layout.lay_out_programs(parsed, rules),
                              lambda: data_entries.parse_programs(source))
-    outline, (c_programs, _) = least(lambda _: generated_c.c_programs(c_text))
+    outline, (c_programs, _, _) = least(lambda _: generated_c.c_unit(generated_c.c_blocks([c_text])))
     pics = generated_c.pictures(global_header)
     attrs = generated_c.attributes(global_header, pics)
     program = c_programs[0]
     local_header = read(program.header) if program.header else ""
 
     def facts():
-        return generated_c.Facts(local_header, global_header, c_text, attrs, pics, program.start, program.end)
+        return generated_c.Facts(local_header, global_header, program.code, attrs, pics)
 
     facts_time, _ = least(lambda _: facts())
     params = sorted({n for ids in program.functions.values() for n in ids})

@@ -49,8 +49,10 @@ _CONF_INCLUDE = re.compile(r'^\s*include\s+"([^"]+)"')
 
 # The options the generated code sets in the module it registers, which libcob
 # follows when it DISPLAYs: module->NAME = VALUE;
+# Each starts a line: searched from the line feed before it, a literal the
+# regex engine skips to, not tried at every character.
 _MODULE_OPTION = re.compile(
-    r"^\s*module->(ebcdic_sign|decimal_point|flag_pretty_display)\s*=\s*('(?:\\.|[^'\\])'|[0-9]+);", re.M)
+    r"\n\s*module->(ebcdic_sign|decimal_point|flag_pretty_display)\s*=\s*('(?:\\.|[^'\\])'|[0-9]+);")
 
 
 def config_dirs():
@@ -157,8 +159,19 @@ def display_options(c_text, start=0, end=None):
     result of -std, -fsign, -fpretty-display, -fnotrunc and DECIMAL-POINT IS
     COMMA as cobc resolved them)."""
     found = {}
-    for name, value in _MODULE_OPTION.findall(c_text, start, len(c_text) if end is None else end):
+    module_options(c_text, found, start, len(c_text) if end is None else end)
+    return options_of(found)
+
+
+def module_options(text, found, start, end):
+    """Adds to `found` each option that the C code of `text` from `start` to
+    `end` gives the module, with the value it is first given."""
+    for name, value in _MODULE_OPTION.findall(text, start, end):
         found.setdefault(name, value)
+
+
+def options_of(found):
+    """The DisplayOptions of the module options `found` (module_options)."""
     options = DEFAULT_OPTIONS
     if "flag_pretty_display" in found:
         options = options._replace(pretty_display=found["flag_pretty_display"] != "0")

@@ -6,6 +6,7 @@ code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 import itertools
 import re
 
+from glimber_gdb.compile_options import module_options
 from glimber_gdb.field_attr import FieldAttr
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"
@@ -41,6 +42,7 @@ _ATTR_ITEMS = (
 _ATTR = re.compile("\n" + _ATTR_ITEMS)
 _ATTR_FIRST = re.compile(_ATTR_ITEMS)
 _PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
+_PIC_MARK = "cob_pic_symbol"
 _PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
 _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
 # A subscripted item's field (size, base, attr); when the base is a table's,
@@ -50,12 +52,22 @@ _SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((
 _SET_FLD = re.compile(
     r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), "
     r"(?:(?=(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*) \+ (?:[0-9]+ \* (?:[0-9]+|\()|\())|)"
-    r"([^\n]*?), &a_([0-9]+)\)")
+    r"[^\n]*?, &a_([0-9]+)\)")
 # An ANY LENGTH item's field takes the size of what the caller passed.
 _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
+# What of the start of a .c its compile command and module stamp are read from.
+HEAD_CHARS = 8192
+# A .c is read this many bytes at a time and its facts found block by block:
+# it is several times the size of the .i, and read whole (as bytes, then as
+# text) it was most of the new memory a map's first build touched.
+C_BLOCK_BYTES = 256 << 10
+# Where a block of a .c may end: no fact searched for holds a ';' that ends
+# a line (see c_blocks).
+_BLOCK_END = ";\n"
+_HEADER_BLOCK_START = "\nstatic "
 
 
 def module_stamp(c_text):
@@ -76,7 +88,7 @@ def stamp_text(stamp):
 class CProgram:
     """One program's part of the generated C."""
 
-    __slots__ = ("name", "functions", "header", "start", "end")
+    __slots__ = ("name", "functions", "header", "start", "end", "code")
 
     def __init__(self, name, start):
         self.name = name
@@ -84,55 +96,165 @@ class CProgram:
         self.header = None      # its <stem>.c.l*.h
         self.start = start      # its code in the .c text
         self.end = start
+        self.code = ProgramCode()
+
+
+class ProgramCode:
+    """What one program's procedure code says of its data: the fields given
+    their storage there (COB_SET_DATA), those that take the size of what the
+    caller passed, the subscripted fields (COB_SET_FLD), and the options
+    given to the module (compile_options.module_options)."""
+
+    __slots__ = ("set_data", "passed", "set_fld", "options")
+
+    def __init__(self):
+        self.set_data = []
+        self.passed = []
+        self.set_fld = []
+        self.options = {}
+
+    def add(self, text, start, end):
+        """Adds what `text` from `start` to `end`, a part of the program's
+        code, says (not copied out of it)."""
+        self.set_data += _SET_DATA.findall(text, start, end)
+        # The search has no literal to start from: made only where there can be one.
+        if text.find(_PASSED_SIZE_MARK, start, end) >= 0:
+            self.passed += _PASSED_SIZE.findall(text, start, end)
+        self.set_fld += _SET_FLD.findall(text, start, end)
+        module_options(text, self.options, start, end)
+
+
+def program_code(code):
+    """The ProgramCode of the C text `code`, one program's."""
+    found = ProgramCode()
+    found.add(code, 0, len(code))
+    return found
+
+
+def c_blocks(chunks):
+    """The text of a .c given in `chunks` in blocks that each end with a line
+    that ends with ';' (the last with the rest): the facts searched for in a
+    .c are within a line or a parameter list, none with a ';' ending a line
+    in it, so none spans two blocks. What follows such a line, its line feed
+    included, starts the next block."""
+    return _blocks(chunks, _BLOCK_END, 1)
+
+
+def header_blocks(chunks):
+    """The text of a header given in `chunks` in blocks that each end before
+    a line that starts a declaration ('static ...'), that line feed starting
+    the next block: a declaration (a picture's, of several lines, too) is
+    never cut."""
+    return _blocks(chunks, _HEADER_BLOCK_START, 0)
+
+
+def _blocks(chunks, mark, keep):
+    """The text in `chunks` cut `keep` characters into the last `mark` of
+    what is read (a chunk with none is joined to the next)."""
+    carry = ""
+    for chunk in chunks:
+        text = carry + chunk if carry else chunk
+        cut = text.rfind(mark, 1)
+        if cut < 0:
+            carry = text
+            continue
+        cut += keep
+        carry = text[cut:]
+        yield text[:cut]
+    if carry:
+        yield carry
 
 
 def c_programs(c_text):
-    """The programs of a generated .c in order, and each C function's program."""
+    """The programs of a generated .c in order, and each C function's program
+    (their `code` left empty)."""
+    programs, function_program, _ = c_unit((c_text,), False)
+    return programs, function_program
+
+
+def c_unit(blocks, with_code=True):
+    """(the programs of a generated .c in order, each C function's program,
+    the .c's first HEAD_CHARS characters), from its text in `blocks` (all of
+    it at once, or as c_blocks cuts it); each program with its `code` unless
+    not `with_code`."""
     programs = []
     function_program = {}
+    head = ""
     current = None
-    first = _C_OUTLINE_FIRST.match(c_text)
-    found = [(0, first.groups())] if first is not None else []
-    found = itertools.chain(found, ((match.start() + 1, match.groups()) for match in _C_OUTLINE.finditer(
-        c_text, first.end() if first is not None else 0)))
-    for start, (program, function, params, include) in found:
-        if program is not None:
-            if current is not None:
-                current.end = start
-            current = CProgram(program, start)
-            programs.append(current)
-        elif current is None:
-            continue
-        elif function is not None:
-            current.functions[function] = [int(n) for n in _PARAM.findall(params)]
-            function_program.setdefault(function, current)
-        elif current.header is None:
-            current.header = include
+    at = 0              # where in the .c the block starts
+    for block in blocks:
+        if len(head) < HEAD_CHARS:
+            head += block[:HEAD_CHARS - len(head)]
+        found = ()
+        after = 0
+        if at == 0:
+            first = _C_OUTLINE_FIRST.match(block)
+            if first is not None:
+                found = [(0, first.groups())]
+                after = first.end()
+        found = itertools.chain(found, ((match.start() + 1, match.groups())
+                                        for match in _C_OUTLINE.finditer(block, after)))
+        # The program each part of the block is code of, from where it starts.
+        parts = [(0, current)]
+        for start, (program, function, params, include) in found:
+            if program is not None:
+                if current is not None:
+                    current.end = at + start
+                current = CProgram(program, at + start)
+                programs.append(current)
+                parts.append((start, current))
+            elif current is None:
+                continue
+            elif function is not None:
+                current.functions[function] = [int(n) for n in _PARAM.findall(params)]
+                function_program.setdefault(function, current)
+            elif current.header is None:
+                current.header = include
+        parts.append((len(block), None))
+        for (start, program), (end, _) in zip(parts, parts[1:]) if with_code else ():
+            if program is not None and start < end:
+                program.code.add(block, start, end)
+        at += len(block)
     if current is not None:
-        current.end = len(c_text)
-    return programs, function_program
+        current.end = at
+    return programs, function_program, head
 
 
 class Facts:
     """What the generated C says about one program's storage and fields."""
 
-    def __init__(self, local_text, global_text, code, attrs, pics, start=0, end=None):
-        """`code` holds the program's procedure code from `start` to `end`
-        (a whole .c, say: not copied for one program's part of it)."""
-        end = len(code) if end is None else end
+    def __init__(self, local_blocks, global_text, code, attrs, pics):
+        """`local_blocks`: the program's local header, all at once or in the
+        blocks header_blocks cuts; `code`: the ProgramCode of its procedure
+        code; `attrs` and `pics`: the global header's."""
         self.arrays = {}      # comment -> [symbol, ...] in declaration order
         self.pointers = {}    # comment -> [symbol, ...]
         self.ints = {}        # comment -> symbol: index names
         self.array_sizes = {}  # symbol -> bytes of the record storage
-        local_attrs = attributes(local_text, pics)
         # By the digits of a_N as the text has them, which cobc writes without leading zeros.
         attr_of = {str(number): attr for number, attr in attrs.items()}
-        attr_of.update((str(number), attr) for number, attr in local_attrs.items())
-        local_attrs = None
-        # field number (its digits) -> (size, symbol or None, offset, attr, name);
-        # kept, in declaration order, as `fields` once the code has given a
-        # symbol to those declared without one.
-        fields = {}
+        if isinstance(local_blocks, str):
+            local_blocks = (local_blocks,)
+
+        def texts():
+            # C declares an attr (and its picture) before a field takes its
+            # address: each block's are known before its fields are read.
+            local_pics = pics
+            for text in local_blocks:
+                if _PIC_MARK in text:
+                    local_pics = dict(local_pics)
+                    local_pics.update(pictures(text))
+                attr_of.update((str(number), attr) for number, attr in _attributes(text, local_pics).items())
+                yield text
+            yield global_text
+        # (size, symbol or None, offset, attr, name) of each field in
+        # declaration order, and where in it those the code says more of
+        # are, by number (its digits): given their storage (COB_SET_DATA) or
+        # sized by what the caller passed. Only those are kept by number: a
+        # big program has fields by the ten thousand.
+        fields = []
+        told = {number: None for number, _, _, _ in code.set_data}
+        told.update((number, None) for number in code.passed)
         arrays, pointers, ints, array_sizes = self.arrays, self.pointers, self.ints, self.array_sizes
         # One string for each symbol and one int for each offset, however many
         # tables hold it. The names are not interned: the fields are let go
@@ -142,7 +264,7 @@ class Facts:
         symbols = _Made(lambda number: "b_" + number)
         offsets = _Made(_sum_terms)
         unplaced = False
-        for text in (local_text, global_text):
+        for text in texts():
             for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
                  field, field_size, field_base, field_terms, field_attr, field_name) in _line_starts(
                      _DECLARATION, _DECLARATION_FIRST, text, True):
@@ -151,11 +273,15 @@ class Facts:
                     if attr is not None:
                         if field_base:
                             symbol = symbols[field_base]
-                        else:
+                        elif field in told:
                             symbol = None
                             unplaced = True
-                        fields[field] = (int(field_size), symbol, offsets[field_terms], attr,
-                                         field_name.strip().upper())
+                        else:
+                            continue    # no storage: it places nothing
+                        if field in told:
+                            told[field] = len(fields)
+                        fields.append((int(field_size), symbol, offsets[field_terms], attr,
+                                       field_name.strip().upper()))
                 elif array:
                     symbol = symbols[array]
                     arrays.setdefault(array_name.strip().upper(), []).append(symbol)
@@ -165,24 +291,24 @@ class Facts:
                 else:
                     ints.setdefault(int_name.strip().upper(), "b_" + int_number)
         if unplaced:
-            for number, symbol, _, terms in _SET_DATA.findall(code, start, end):
-                field = fields.get(number)
-                if field is not None and field[1] is None:
-                    fields[number] = (field[0], symbol, _sum_terms(terms), field[3], field[4])
+            for number, symbol, _, terms in code.set_data:
+                at = told[number]
+                if at is not None and fields[at][1] is None:
+                    field = fields[at]
+                    fields[at] = (field[0], symbol, _sum_terms(terms), field[3], field[4])
         # (symbol, offset, name) -> the field whose size is what the caller passed
         self.passed_sizes = {}
-        # The search has no literal to start from: looked for only where there can be one.
-        has_passed_sizes = code.find(_PASSED_SIZE_MARK, start, end) >= 0
-        for number in _PASSED_SIZE.findall(code, start, end) if has_passed_sizes else ():
-            field = fields.get(number)
-            if field is not None and field[1] is not None:
+        for number in code.passed:
+            at = told[number]
+            if at is not None and fields[at][1] is not None:
+                field = fields[at]
                 self.passed_sizes[(field[1], field[2], field[4])] = "f_" + number
         # (size, symbol, offset, attr, name) of the fields with a symbol, in
         # declaration order: those without one place nothing.
-        self.fields = [field for field in fields.values() if field[1] is not None]
-        fields = None
+        self.fields = [field for field in fields if field[1] is not None] if unplaced else fields
+        fields = told = None
         self.table_fields = table_fields = []   # (symbol, offset, size, attr)
-        for size, number, local, terms, _, attr_number in _SET_FLD.findall(code, start, end):
+        for size, number, local, terms, attr_number in code.set_fld:
             if not (number or local):
                 continue
             attr = attr_of.get(attr_number)
@@ -248,9 +374,13 @@ def pictures(text):
 
 def attributes(text, pics):
     """a_N -> FieldAttr; pictures from `pics` and from `text` itself."""
-    if "cob_pic_symbol" in text:
+    if _PIC_MARK in text:
         pics = dict(pics)
         pics.update(pictures(text))
+    return _attributes(text, pics)
+
+
+def _attributes(text, pics):
     attrs = {}
     for match in _line_starts(_ATTR, _ATTR_FIRST, text, False):
         pic = pics.get(int(match.group(6))) if match.group(6) else None

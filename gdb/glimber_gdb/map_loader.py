@@ -7,6 +7,7 @@ the per-program <stem>.c.l*.h) and the preprocessed source (<stem>.i) in the
 folders given, and build the ProgramMap of that program.
 """
 
+import codecs
 import contextlib
 import gc
 import os
@@ -45,6 +46,38 @@ class _Files:
             raise _NoMap("cannot read %r" % path) from None
         self.stamps.append((path, _stamp(stat)))
         return data.decode("latin-1")
+
+    def chunks(self, path, size):
+        """The text of a file, `size` bytes of it at a time read into one
+        buffer: a big file costs that much new memory, not its size twice."""
+        try:
+            handle = open(path, "rb")
+        except OSError as error:
+            raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+        except ValueError:
+            raise _NoMap("cannot read %r" % path) from None
+        with handle:
+            stat = os.fstat(handle.fileno())
+            if stat.st_size > MAX_FILE_BYTES:
+                raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
+                             % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
+            buffer = bytearray(size)
+            view = memoryview(buffer)
+            total = 0
+            while True:
+                try:
+                    count = handle.readinto(buffer)
+                except OSError as error:
+                    raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+                if not count:
+                    break
+                total += count
+                if total > stat.st_size:
+                    break
+                yield codecs.latin_1_decode(view[:count])[0]
+            if total != stat.st_size:
+                raise _NoMap("%s changed while it was read" % path)
+        self.stamps.append((path, _stamp(stat)))
 
     def absent(self, path):
         """A file looked for and not there: its coming makes the build stale."""
@@ -120,6 +153,11 @@ def _load_map(function_name, source_path, search_dirs):
         program_map = unit.program_map(function_name)
     except _NoMap as error:
         raise _no_map(unit.program_name(function_name), str(error)) from None
+    except BaseException:
+        # A build uses up what it is built from: one that failed is never
+        # taken up again where it stopped, the files are read anew.
+        _units.pop(key, None)
+        raise
     if unit.kept.get(function_name) is not program_map:
         # The stamps now cover every file this map was built from.
         unit.kept[function_name] = program_map
@@ -192,9 +230,10 @@ class _Unit:
         self.folder = folder
         self.stem = stem
         self.files = files
-        self.c_text = files.read(os.path.join(folder, stem + ".c"))
-        self.programs, self.function_program = generated_c.c_programs(self.c_text)
-        self.rules = compile_options.compile_rules(self.c_text)
+        self.programs, self.function_program, head = generated_c.c_unit(generated_c.c_blocks(
+            files.chunks(os.path.join(folder, stem + ".c"), generated_c.C_BLOCK_BYTES)))
+        self.rules = compile_options.compile_rules(head)
+        self.compiled = generated_c.module_stamp(head)
         self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
         self.maps = {}
@@ -202,12 +241,15 @@ class _Unit:
         self.pics = generated_c.pictures(self.global_header)
         self.attrs = generated_c.attributes(self.global_header, self.pics)
 
-    def _read_header(self, name):
+    def _header_path(self, name):
         path = os.path.join(self.folder, name)
         if not os.path.isfile(path):
             self.files.absent(path)
             raise _NoMap("no %s beside %s.c" % (name, self.stem))
-        return self.files.read(path)
+        return path
+
+    def _read_header(self, name):
+        return self.files.read(self._header_path(name))
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)
@@ -229,7 +271,7 @@ class _Unit:
                 # Every map is made: the texts and entries they were made
                 # from (several times the maps' size) are no longer needed.
                 _let_go(self.source_programs)
-                self.c_text = self.global_header = self.source_programs = None
+                self.global_header = self.source_programs = None
                 self.pics = self.attrs = None
         return built
 
@@ -255,17 +297,13 @@ class _Unit:
         raise _NoMap("%s.i has no PROGRAM-ID %s" % (self.stem, program.name))
 
     def _build(self, program):
-        # What the generated C says first, so that for a unit's last program
-        # the .c is let go before the entries are read: the two would
-        # otherwise be held at once, with the items made from them.
-        local_text = self._read_header(program.header) if program.header else ""
-        facts = generated_c.Facts(local_text, self.global_header, self.c_text, self.attrs, self.pics,
-                                  program.start, program.end)
-        local_text = None
-        options = compile_options.display_options(self.c_text, program.start, program.end)
-        compiled = generated_c.module_stamp(self.c_text)
-        if all(id(other) in self.maps for other in self.programs if other is not program):
-            self.c_text = None
+        # What the generated C says first, its local header read in blocks:
+        # that is as big as the .i.
+        local_blocks = generated_c.header_blocks(self.files.chunks(
+            self._header_path(program.header), generated_c.C_BLOCK_BYTES)) if program.header else ()
+        facts = generated_c.Facts(local_blocks, self.global_header, program.code, self.attrs, self.pics)
+        options = compile_options.options_of(program.code.options)
+        program.code = None
         source = self._source_program(program)
         params = sorted({n for ids in program.functions.values() for n in ids})
         outer_globals = []
@@ -277,7 +315,7 @@ class _Unit:
             outer = outer.parent
         built = build_program_map(source, facts, params, outer_globals)
         built[0].options = options
-        built[0].compiled = compiled
+        built[0].compiled = self.compiled
         built[0].passed_sizes = facts.passed_sizes
         used = {item.storage.symbol for item in built[0].items}
         built[0].storage_sizes = {s: n for s, n in facts.array_sizes.items() if s in used}

@@ -399,12 +399,36 @@ class MapFromGeneratedFiles(unittest.TestCase):
             outer = self.load("ORDERS_")
             [(_stamps, unit, _why)] = [cached for key, cached in map_loader._units.items()
                                        if key[0] == self.orders]
-            self.assertIsNotNone(unit.c_text)     # the nested program has no map yet
+            self.assertIsNotNone(unit.source_programs)     # the nested program has no map yet
+            self.assertEqual([program.code is None for program in unit.programs], [True, False])
             nested = self.load("SHIPPING_0_")
-            self.assertEqual((unit.c_text, unit.source_programs, unit.global_header), (None, None, None))
+            self.assertEqual((unit.source_programs, unit.global_header), (None, None))
+            self.assertEqual([program.code for program in unit.programs], [None, None])
             self.assertIs(self.load("ORDERS_"), outer)
             self.assertIs(self.load("SHIPPING_0_"), nested)
             self.assertEqual(nested.find("SHIP-DAYS")[0].offset, 4)
+
+    def test_a_build_that_fails_is_made_again_from_the_files(self):
+        # A build uses up what the unit read for it: after one that failed,
+        # the next is made from the files again, never from what is left.
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
+            expected = [repr(item) for item in self.load().items]
+            map_loader._units.clear()
+            with mock.patch.object(map_loader, "build_program_map", side_effect=MemoryError):
+                with self.assertRaises(MemoryError):
+                    self.load()
+            self.assertEqual([repr(item) for item in self.load().items], expected)
+
+    def test_a_c_file_that_changes_while_it_is_read_gives_no_map(self):
+        path = os.path.join(self.folder, "orders.c")
+        chunks = map_loader._Files().chunks(path, 4096)
+        next(chunks)
+        with open(path, "ab") as handle:
+            handle.write(b"/* more */\n" * 1000)
+        with self.assertRaisesRegex(map_loader._NoMap, "changed while it was read"):
+            list(chunks)
 
     def test_files_that_come_later_are_seen(self):
         earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
