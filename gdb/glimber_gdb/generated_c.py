@@ -22,20 +22,25 @@ _OUTLINE_ITEMS = (
 _C_OUTLINE = re.compile("\n" + _OUTLINE_ITEMS, re.M)
 _C_OUTLINE_FIRST = re.compile(_OUTLINE_ITEMS, re.M)
 _PARAM = re.compile(r"\bb_([0-9]+)\b")
-# One pass over a header finds every declaration these tables take: record
-# storage (b_N arrays), pointers (b_N = NULL), index names (int b_N) and
-# fields (f_N). Each is one line, starting it, matched from the line feed
-# before it (see _C_OUTLINE); [^\S\n] for a blank, no class that could take
-# a line feed ([^\n]* is .* without re.S, which the engine runs faster).
-_DECLARATION_ITEMS = (
+# Two passes over a header find every declaration these tables take: the
+# fields (f_N), most of them, then record storage (b_N arrays), pointers
+# (b_N = NULL) and index names (int b_N); one regex for all ran slower, and
+# made tuples of every group for each line. Each is one line, starting it,
+# matched from the line feed before it (see _C_OUTLINE); [^\S\n] for a
+# blank, no class that could take a line feed ([^\n]* is .* without re.S,
+# which the engine runs faster).
+_FIELD_ITEMS = (
+    r"static (?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
+    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/")
+_FIELD = re.compile("\n" + _FIELD_ITEMS)
+_FIELD_FIRST = re.compile(_FIELD_ITEMS)
+_STORAGE_ITEMS = (
     r"static (?:"
     r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
     r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
-    r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/"
-    r"|(?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
-    r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/)")
-_DECLARATION = re.compile("\n" + _DECLARATION_ITEMS)
-_DECLARATION_FIRST = re.compile(_DECLARATION_ITEMS)
+    r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/)")
+_STORAGE = re.compile("\n" + _STORAGE_ITEMS)
+_STORAGE_FIRST = re.compile(_STORAGE_ITEMS)
 _ATTR_ITEMS = (
     r"static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
     r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
@@ -265,24 +270,24 @@ class Facts:
         offsets = _Made(_sum_terms)
         unplaced = False
         for text in texts():
-            for (array, array_size, array_name, int_number, int_name, pointer, pointer_name,
-                 field, field_size, field_base, field_terms, field_attr, field_name) in _line_starts(
-                     _DECLARATION, _DECLARATION_FIRST, text, True):
-                if field:
-                    attr = attr_of.get(field_attr)
-                    if attr is not None:
-                        if field_base:
-                            symbol = symbols[field_base]
-                        elif field in told:
-                            symbol = None
-                            unplaced = True
-                        else:
-                            continue    # no storage: it places nothing
-                        if field in told:
-                            told[field] = len(fields)
-                        fields.append((int(field_size), symbol, offsets[field_terms], attr,
-                                       field_name.strip().upper()))
-                elif array:
+            for field, field_size, field_base, field_terms, field_attr, field_name in _line_starts(
+                    _FIELD, _FIELD_FIRST, text, True):
+                attr = attr_of.get(field_attr)
+                if attr is not None:
+                    if field_base:
+                        symbol = symbols[field_base]
+                    elif field in told:
+                        symbol = None
+                        unplaced = True
+                    else:
+                        continue    # no storage: it places nothing
+                    if field in told:
+                        told[field] = len(fields)
+                    fields.append((int(field_size), symbol, offsets[field_terms], attr,
+                                   field_name.strip().upper()))
+            for array, array_size, array_name, int_number, int_name, pointer, pointer_name in _line_starts(
+                    _STORAGE, _STORAGE_FIRST, text, True):
+                if array:
                     symbol = symbols[array]
                     arrays.setdefault(array_name.strip().upper(), []).append(symbol)
                     array_sizes[symbol] = int(array_size)
