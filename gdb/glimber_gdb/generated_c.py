@@ -110,13 +110,21 @@ class ProgramCode:
     caller passed, the subscripted fields (COB_SET_FLD), and the options
     given to the module (compile_options.module_options)."""
 
-    __slots__ = ("set_data", "passed", "set_fld", "options")
+    __slots__ = ("set_data", "passed", "set_fld", "options", "symbols", "offsets", "numbers")
 
     def __init__(self):
         self.set_data = []
         self.passed = []
+        # (symbol, offset, size, the digits of its a_N) of each subscripted
+        # field whose base is a record's storage or LOCAL-STORAGE.
         self.set_fld = []
         self.options = {}
+        # One string for each symbol (b_N) and a_N number, one int for each
+        # offset, however many fields hold it: a big program's code has
+        # subscripted fields by the ten thousand. Its Facts use them too.
+        self.symbols = _Made(lambda number: "b_" + number)
+        self.offsets = _Made(_sum_terms)
+        self.numbers = _Made(lambda number: number)
 
     def add(self, text, start, end):
         """Adds what `text` from `start` to `end`, a part of the program's
@@ -125,7 +133,13 @@ class ProgramCode:
         # The search has no literal to start from: made only where there can be one.
         if text.find(_PASSED_SIZE_MARK, start, end) >= 0:
             self.passed += _PASSED_SIZE.findall(text, start, end)
-        self.set_fld += _SET_FLD.findall(text, start, end)
+        symbols, offsets, numbers = self.symbols, self.offsets, self.numbers
+        append = self.set_fld.append
+        for size, number, local, terms, attr_number in _SET_FLD.findall(text, start, end):
+            if number:
+                append((symbols[number], offsets[terms], int(size), numbers[attr_number]))
+            elif local:
+                append((LOCAL_STORAGE_SYMBOL, offsets[terms], int(size), numbers[attr_number]))
         module_options(text, self.options, start, end)
 
 
@@ -261,13 +275,11 @@ class Facts:
         told = {number: None for number, _, _, _ in code.set_data}
         told.update((number, None) for number in code.passed)
         arrays, pointers, ints, array_sizes = self.arrays, self.pointers, self.ints, self.array_sizes
-        # One string for each symbol and one int for each offset, however many
-        # tables hold it. The names are not interned: the fields are let go
-        # before the items are made, and the interned table would keep its
-        # size for good.
-        # The fields of a record share its symbol, and records their offsets.
-        symbols = _Made(lambda number: "b_" + number)
-        offsets = _Made(_sum_terms)
+        # The fields of a record share its symbol, and records their offsets:
+        # made once, with the code's. The names are not interned: the fields
+        # are let go before the items are made, and the interned table would
+        # keep its size for good.
+        symbols, offsets = code.symbols, code.offsets
         unplaced = False
         for text in texts():
             for field, field_size, field_base, field_terms, field_attr, field_name in _line_starts(
@@ -313,14 +325,10 @@ class Facts:
         self.fields = [field for field in fields if field[1] is not None] if unplaced else fields
         fields = told = None
         self.table_fields = table_fields = []   # (symbol, offset, size, attr)
-        for size, number, local, terms, attr_number in code.set_fld:
-            if not (number or local):
-                continue
+        for symbol, offset, size, attr_number in code.set_fld:
             attr = attr_of.get(attr_number)
-            if attr is None:
-                continue
-            symbol = symbols[number] if number else LOCAL_STORAGE_SYMBOL
-            table_fields.append((symbol, offsets[terms], int(size), attr))
+            if attr is not None:
+                table_fields.append((symbol, offset, size, attr))
 
     def let_go_of_placing(self):
         """Drops what a map's records and items are placed from (the storage

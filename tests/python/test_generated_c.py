@@ -51,6 +51,19 @@ class GeneratedCTest(unittest.TestCase):
             with self.subTest(local=local[:12], global_text=global_text[:12]):
                 self.assertEqual(facts(local, global_text), expected)
 
+    def test_the_subscripted_fields_of_the_code(self):
+        cases = [
+            ("COB_SET_FLD(f0, 3, b_8 + 30 + 5 * 1, &a_2)", [("b_8", 30, 3, "2")]),
+            ("COB_SET_FLD (f1, 2, b_17 + 33 + 5 * (cob_get_numdisp (b_17, 5) - 1), &a_14)",
+             [("b_17", 33, 2, "14")]),
+            ("COB_SET_FLD(f0, 4, cob_local_ptr + 8 + 4 * 2, &a_3)", [("cob_local_ptr", 8, 4, "3")]),
+            # A base with no subscript term is no table's element.
+            ("COB_SET_FLD(f0, 2, b_10 + 6, &a_3)", []),
+        ]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(generated_c.program_code("  cob_move (%s, &f_1);\n" % code).set_fld, expected)
+
     def test_a_c_read_in_blocks_says_what_it_says_whole(self):
         # A unit of two programs, the second nested, cut at every size from
         # a few bytes (a block for each line ending in ';') to the whole.
@@ -64,7 +77,7 @@ class GeneratedCTest(unittest.TestCase):
                     {name: program.name for name, program in function_program.items()}, head)
         whole = said([text])
         self.assertEqual(len(whole[0]), 2)
-        self.assertTrue(whole[0][0][5] and whole[0][0][7] and all(program[8] for program in whole[0]))
+        self.assertTrue(whole[0][0][5] and all(program[8] for program in whole[0]))
         for size in (1, 5, 64, 1000, 4096, len(text)):
             with self.subTest(size=size):
                 chunks = (text[at:at + size] for at in range(0, len(text), size))
