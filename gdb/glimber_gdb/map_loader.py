@@ -120,6 +120,11 @@ def _load_map(function_name, source_path, search_dirs):
         program_map = unit.program_map(function_name)
     except _NoMap as error:
         raise _no_map(unit.program_name(function_name), str(error)) from None
+    except BaseException:
+        # A build that failed part way may have used up entries and texts the
+        # unit holds: the next load starts over rather than build from them.
+        _units.pop(key, None)
+        raise
     if unit.kept.get(function_name) is not program_map:
         # The stamps now cover every file this map was built from.
         unit.kept[function_name] = program_map
@@ -165,9 +170,11 @@ def _let_go(source_programs):
     record), and left to the cycle collector they would cost a pass over
     every object the build made when it runs again."""
     for program in source_programs or ():
-        for entry in program.entries:
-            entry.parent = entry.record = None
-            entry.children = ()
+        # A built program's entries are let go already (None).
+        for entry in program.entries or ():
+            if entry is not None:
+                entry.parent = entry.record = None
+                entry.children = ()
         program.entries = program.records = ()
         program.parent = None
 
