@@ -19,7 +19,8 @@ def build_program_map(source, facts, params, outer_globals=()):
     after a build that raised, rather than make a map of what is left)."""
     storage = record_storage(source, facts, params)
     entries = source.entries
-    records = iter(source.records)
+    records = source.records
+    next_record = 0
     placement = _placement(entries, storage, facts)
     # The items made next take their memory, not new pages.
     facts.let_go_of_placing()
@@ -66,9 +67,14 @@ def build_program_map(source, facts, params, outer_globals=()):
                 done = at
                 last_data = last_parent = None
             last_record = record
-            if record is not None and record is not next(records, None):
-                # What was let go must be of no record to come.
-                raise ValueError("the entries of a record do not follow each other")
+            if record is not None:
+                if next_record >= len(records) or record is not records[next_record]:
+                    # What was let go must be of no record to come.
+                    raise ValueError("the entries of a record do not follow each other")
+                # A record held here would keep the memory of the entries
+                # beside it from the items.
+                records[next_record] = None
+                next_record += 1
             ref = storage_get(id(record)) if record is not None else None
             is_global = ref is not None and record.global_
         if ref is None:
@@ -128,7 +134,7 @@ def build_program_map(source, facts, params, outer_globals=()):
                         shared.append(len(items) - 1)
     entry = data = record = last_record = None
     _let_go(entries, done, len(entries))
-    entries = None
+    entries = records = None
     # A nested program sees the GLOBAL items of the programs around it (and
     # its tables may depend on one of them).
     items.extend(outer_globals)
