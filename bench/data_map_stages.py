@@ -58,8 +58,12 @@ def main():
 
     facts_time, _ = least(lambda _: facts())
     params = sorted({n for ids in program.functions.values() for n in ids})
-    # A build lets go of what its Facts placed it from: each round is given its own.
-    build, built = least(lambda made: map_build.build_program_map(programs[0], made, params, []), facts)
+    # A build lets go of what its Facts placed it from, and of the entries it
+    # is made from: each round is given its own of both.
+    def own():
+        return facts(), record_layout.lay_out_programs(data_entries.parse_programs(source), rules)[0]
+
+    build, built = least(lambda made: map_build.build_program_map(made[1], made[0], params, []), own)
     print("%d items: layout %.1f ms, c_programs %.1f ms, Facts %.1f ms, build_program_map %.1f ms;"
           " together %.1f ms" % (len(built[0].items), layout, outline, facts_time, build,
                                  layout + outline + facts_time + build))

@@ -9,7 +9,7 @@ it can be, or left out.
 import re
 
 from glimber_gdb.field_attr import ALPHANUMERIC_ATTR
-from glimber_gdb.source_text import data_sentences, is_literal, literal_bytes, literal_text, originals
+from glimber_gdb.source_text import data_sentences, holds_word, is_literal, literal_bytes, literal_text, originals
 
 SECTIONS = {
     "WORKING-STORAGE": "working",
@@ -233,10 +233,8 @@ def parse_programs(text):
     pictures = {}
     # A word of the source is upper-cased letter by letter: where the text
     # upper-cased holds no CURRENCY (DECIMAL-POINT), no sentence holds one.
-    upper = text.upper()
-    currencies = "CURRENCY" in upper
-    decimal_points = "DECIMAL-POINT" in upper
-    del upper
+    currencies = holds_word(text, "CURRENCY")
+    decimal_points = holds_word(text, "DECIMAL-POINT")
     for words in data_sentences(text):
         at = 0
         sentence = words

@@ -12,12 +12,20 @@ from glimber_gdb.record_storage import record_storage
 def build_program_map(source, facts, params, outer_globals=()):
     """(ProgramMap, the items of its GLOBAL records) of the laid-out program
     `source`; `outer_globals` are those of the programs it is nested in.
-    What `facts` places records and items from is used up: let go once placed."""
+    What `facts` places records and items from is used up: let go once placed.
+    So are the entries of `source`: each record's are let go as soon as its
+    items are made, and source.entries and source.records are None after
+    (a source is built once; a second build of it fails, and so would one
+    after a build that raised, rather than make a map of what is left)."""
     storage = record_storage(source, facts, params)
-    placement = _placement(source.entries, storage, facts)
+    entries = source.entries
+    records = source.records
+    next_record = 0
+    placement = _placement(entries, storage, facts)
     # The items made next take their memory, not new pages.
     facts.let_go_of_placing()
-    sized = _variable_size_candidates(source.entries)
+    sized = _variable_size_candidates(entries)
+    source.entries = source.records = None
 
     def placed(entry):
         return placement.get(id(entry)) or (entry.offset, entry.size, entry.attr)
@@ -46,11 +54,27 @@ def build_program_map(source, facts, params, outer_globals=()):
     is_global = False
     last_data = last_qualifiers = None
     last_parent = last_parent_qualifiers = None
-    for entry in source.entries:
+    # The entries of a record follow each other (lay_out puts each in the
+    # last record begun): those of the records done are let go, and the
+    # items made next take their memory rather than new pages.
+    done = 0
+    for at in range(len(entries)):
+        entry = entries[at]
         record = entry.record
         if record is not last_record:
-            # The entries of a record follow each other.
+            if at > done:
+                _let_go(entries, done, at)
+                done = at
+                last_data = last_parent = None
             last_record = record
+            if record is not None:
+                if next_record >= len(records) or record is not records[next_record]:
+                    # What was let go must be of no record to come.
+                    raise ValueError("the entries of a record do not follow each other")
+                # A record held here would keep the memory of the entries
+                # beside it from the items.
+                records[next_record] = None
+                next_record += 1
             ref = storage_get(id(record)) if record is not None else None
             is_global = ref is not None and record.global_
         if ref is None:
@@ -108,6 +132,9 @@ def build_program_map(source, facts, params, outer_globals=()):
                         0, INDEX_NAME_SIZE, INDEX_NAME_ATTR, (), None))
                     if is_global:
                         shared.append(len(items) - 1)
+    entry = data = record = last_record = None
+    _let_go(entries, done, len(entries))
+    entries = records = None
     # A nested program sees the GLOBAL items of the programs around it (and
     # its tables may depend on one of them).
     items.extend(outer_globals)
@@ -116,16 +143,29 @@ def build_program_map(source, facts, params, outer_globals=()):
     return program_map, tuple(program_map.items[i] for i in shared)
 
 
+def _let_go(entries, start, stop):
+    """Frees entries[start:stop] (the entries of records whose items are
+    made): their links up and down (parent, children, record) are cycles the
+    cycle collector, paused through a build, would not break."""
+    for at in range(start, stop):
+        entry = entries[at]
+        entry.parent = entry.record = None
+        entry.children = ()
+        entries[at] = None
+
+
 def _variable_size_candidates(entries):
-    """id(entry) -> entry, for the groups variable_size may find an OCCURS
-    DEPENDING ON table in: those above one with no other table between."""
-    candidates = {}
+    """The ids of the groups variable_size may find an OCCURS DEPENDING ON
+    table in: those above one with no other table between. (An id, not the
+    entry: each entry is let go once its items are made; the ids of those
+    still to come are of live entries.)"""
+    candidates = set()
     for entry in entries:
         if entry.depending is None:
             continue
         above = entry.parent
         while above is not None:
-            candidates[id(above)] = above
+            candidates.add(id(above))
             if above.occurs is not None:
                 break
             above = above.parent

@@ -203,9 +203,11 @@ def _let_go(source_programs):
     record), and left to the cycle collector they would cost a pass over
     every object the build made when it runs again."""
     for program in source_programs or ():
-        for entry in program.entries:
-            entry.parent = entry.record = None
-            entry.children = ()
+        # A built program's entries are let go already (None).
+        for entry in program.entries or ():
+            if entry is not None:
+                entry.parent = entry.record = None
+                entry.children = ()
         program.entries = program.records = ()
         program.parent = None
 

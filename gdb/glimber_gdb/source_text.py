@@ -64,41 +64,75 @@ def _bare(line):
 
 
 class _WordFinder:
-    """Where the next of some words is, in any case, in a text: found in an
-    upper-case copy when upper-casing keeps every place and means the same
-    as a case-blind search (a Latin-1 text), else by the pattern."""
+    """Where the next of some words is, in any case, in a text. Found in an
+    upper-case copy of a block of the text at a time (one block's memory,
+    used again, not a copy of the whole text) where upper-casing it keeps
+    every place and means the same as a case-blind search (Latin-1), else
+    by the pattern; in `upper` (the whole text upper-cased) if given."""
 
-    def __init__(self, text, upper, words, pattern):
+    # Characters upper-cased at once; each block reaches as far again as the
+    # longest word less one, so a word starting in it is found in it.
+    BLOCK = 1 << 16
+
+    def __init__(self, text, words, pattern, upper=None):
         self.text = text
         self.words = words
         self.pattern = pattern
-        self.upper = upper
-        self.next = [-2] * len(words)
+        self.upper = upper if upper is not None and _WordFinder._same_places(text, upper) else None
+        self.reach = max(len(word) for word in words) - 1
+        self.block_start = -1
+        self.block = None     # the upper-case block at block_start, None: use the pattern
 
     @staticmethod
-    def upper_of(text, upper=None):
-        """The upper-case copy the finders of a text may share (`upper` if
-        given), or None."""
+    def _same_places(text, upper):
+        if len(upper) != len(text):
+            return False
+        if text.isascii():
+            return True
         try:
             text.encode("latin-1")
         except UnicodeEncodeError:
-            return None
-        if upper is None:
-            upper = text.upper()
-        return upper if len(upper) == len(text) else None
+            return False
+        return True
 
     def find(self, pos):
         """The place of the first of the words at or after pos, or -1."""
-        if self.upper is None:
-            match = self.pattern.search(self.text, pos)
-            return -1 if match is None else match.start()
+        if self.upper is not None:
+            return self._first(self.upper, pos, 0, len(self.text))
+        size = len(self.text)
+        start = pos - pos % self.BLOCK
+        while start < size:
+            if start != self.block_start:
+                part = self.text[start:start + self.BLOCK + self.reach]
+                upper = part.upper()
+                self.block = upper if _WordFinder._same_places(part, upper) else None
+                self.block_start = start
+            stop = min(start + self.BLOCK, size)
+            if self.block is None:
+                match = self.pattern.search(self.text, max(pos, start), start + self.BLOCK + self.reach)
+                if match is not None and match.start() < stop:
+                    return match.start()
+            else:
+                at = self._first(self.block, max(pos, start) - start, start, stop - start)
+                if at >= 0:
+                    return at
+            start += self.BLOCK
+        return -1
+
+    def _first(self, upper, pos, base, stop):
+        """base + the first place at or after pos, before stop, in `upper`
+        of one of the words (each there whole), or -1."""
         best = -1
-        for index, at in enumerate(self.next):
-            if at == -2 or 0 <= at < pos:
-                at = self.next[index] = self.upper.find(self.words[index], pos)
-            if at >= 0 and (best < 0 or at < best):
+        for word in self.words:
+            at = upper.find(word, pos)
+            if 0 <= at < stop and (best < 0 or at < best):
                 best = at
-        return best
+        return -1 if best < 0 else base + best
+
+
+def holds_word(text, word):
+    """Whether `word` (upper case) is in text.upper(), without copying text."""
+    return _WordFinder(text, (word,), re.compile(re.escape(word), re.I)).find(0) >= 0
 
 
 def _data_spans(text, upper=None):
@@ -108,9 +142,8 @@ def _data_spans(text, upper=None):
     PROCEDURE DIVISION header, program boundaries) are looked at one by one:
     the others are found by searching the whole text."""
     size = len(text)
-    upper = _WordFinder.upper_of(text, upper)
-    procedure = _WordFinder(text, upper, ("PROCEDURE",), _PROCEDURE_WORD)
-    boundary = _WordFinder(text, upper, _BOUNDARY_WORDS, _BOUNDARY_WORD)
+    procedure = _WordFinder(text, ("PROCEDURE",), _PROCEDURE_WORD, upper)
+    boundary = _WordFinder(text, _BOUNDARY_WORDS, _BOUNDARY_WORD, upper)
     pos = 0
     mode = "data"
     while pos < size:

@@ -11,7 +11,7 @@ import unittest
 from decimal import Decimal
 from unittest import mock
 
-from glimber_gdb import GlimberError, compile_options, data_entries, map_loader, record_layout
+from glimber_gdb import GlimberError, compile_options, data_entries, map_build, map_loader, record_layout
 from glimber_gdb.field_attr import FieldAttr
 from glimber_gdb.program_map import ProgramMap, StorageRef
 
@@ -408,18 +408,43 @@ class MapFromGeneratedFiles(unittest.TestCase):
             self.assertIs(self.load("SHIPPING_0_"), nested)
             self.assertEqual(nested.find("SHIP-DAYS")[0].offset, 4)
 
-    def test_a_build_that_fails_is_made_again_from_the_files(self):
-        # A build uses up what the unit read for it: after one that failed,
-        # the next is made from the files again, never from what is left.
+    def test_a_build_that_fails_part_way_is_made_again_from_the_files(self):
+        # A build lets go of the entries it is made from as it goes: after one
+        # that raised, the next load must not build from what is left of them.
         blocker = os.path.join(self.folder, "no-cache")
         open(blocker, "w").close()
+        real_let_go = map_build._let_go
+
+        def fails_after_first_record(entries, start, stop):
+            real_let_go(entries, start, stop)
+            raise RuntimeError("made to fail")
+
+        def fails_once_built(source, *rest):
+            real_build(source, *rest)
+            raise RuntimeError("made to fail")
+
+        real_build = map_loader.build_program_map
+        cases = [
+            (mock.patch.object(map_build, "_let_go", fails_after_first_record), "ORDERS_"),
+            (mock.patch.object(map_loader, "build_program_map", fails_once_built), "ORDERS_"),
+            (mock.patch.object(map_build, "_let_go", fails_after_first_record), "SHIPPING_0_"),
+        ]
         with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
-            expected = [repr(item) for item in self.load().items]
-            map_loader._units.clear()
-            with mock.patch.object(map_loader, "build_program_map", side_effect=MemoryError):
-                with self.assertRaises(MemoryError):
-                    self.load()
-            self.assertEqual([repr(item) for item in self.load().items], expected)
+            wanted = {function: self.load(function).items for function in ("ORDERS_", "SHIPPING_0_")}
+            for failure, function in cases:
+                with self.subTest(failure=failure.attribute, function=function):
+                    folder = tempfile.mkdtemp(prefix="glimber-data-map-failed-")
+                    try:
+                        for name in os.listdir(GENERATED):
+                            shutil.copy(os.path.join(GENERATED, name), folder)
+                        source = os.path.join(folder, "orders.cbl")
+                        with failure, self.assertRaises(RuntimeError):
+                            map_loader.load_map(function, source, [folder])
+                        self.assertEqual(map_loader.load_map(function, source, [folder]).items, wanted[function])
+                        other = "SHIPPING_0_" if function == "ORDERS_" else "ORDERS_"
+                        self.assertEqual(map_loader.load_map(other, source, [folder]).items, wanted[other])
+                    finally:
+                        shutil.rmtree(folder)
 
     def test_a_c_file_that_changes_while_it_is_read_gives_no_map(self):
         path = os.path.join(self.folder, "orders.c")

@@ -90,3 +90,39 @@ class DataSentencesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class WordFinderTest(unittest.TestCase):
+    # The words are looked for in an upper-case copy of a block of the text
+    # at a time (tiny blocks here): each case's places must be those a
+    # case-blind search of the whole text finds.
+    TEXTS = [
+        "data division. procedure division.",
+        "xxxxxxxPROCEDURE at a block's end, then Procedure again",
+        "straße ProCedure ß division",            # upper-casing ß moves every place after it
+        "\u0131dentification \u0130 procedure",   # no Latin-1: the pattern is searched
+        "no such word",
+        "",
+    ]
+
+    def test_places_are_those_a_case_blind_search_finds(self):
+        words = ("PROCEDURE", "DIVISION", "IDENTIFICATION")
+        pattern = source_text.re.compile("|".join(words), source_text.re.I)
+        for text in self.TEXTS:
+            wanted = [match.start() for match in pattern.finditer(text)]
+            for block in (4, 8, 16, 1 << 16):
+                with self.subTest(text=text, block=block), \
+                        mock.patch.object(source_text._WordFinder, "BLOCK", block):
+                    finder = source_text._WordFinder(text, words, pattern)
+                    found = []
+                    at = finder.find(0)
+                    while at >= 0:
+                        found.append(at)
+                        at = finder.find(at + 1)
+                    self.assertEqual(found, wanted)
+
+    def test_holds_word_is_word_in_the_text_upper_cased(self):
+        for text in self.TEXTS + ["currency sign is 'E'", "a Currency", "curr ency"]:
+            for word in ("CURRENCY", "PROCEDURE", "DIVISION"):
+                with self.subTest(text=text, word=word), mock.patch.object(source_text._WordFinder, "BLOCK", 4):
+                    self.assertEqual(source_text.holds_word(text, word), word in text.upper())
