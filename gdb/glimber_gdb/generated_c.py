@@ -67,8 +67,10 @@ _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 HEAD_CHARS = 8192
 # A .c is read this many bytes at a time and its facts found block by block:
 # it is several times the size of the .i, and read whole (as bytes, then as
-# text) it was most of the new memory a map's first build touched.
-C_BLOCK_BYTES = 256 << 10
+# text) it was most of the new memory a map's first build touched. Under the
+# C library's threshold for mapping a block of its own (128 KiB at first),
+# each block's text takes the memory the last one freed, not new pages.
+C_BLOCK_BYTES = 64 << 10
 # Where a block of a .c may end: no fact searched for holds a ';' that ends
 # a line (see c_blocks).
 _BLOCK_END = ";\n"
