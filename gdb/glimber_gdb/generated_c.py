@@ -171,19 +171,28 @@ def header_blocks(chunks):
 
 def _blocks(chunks, mark, keep):
     """The text in `chunks` cut `keep` characters into the last `mark` of
-    what is read (a chunk with none is joined to the next)."""
-    carry = ""
+    what is read, never at its start. Chunks with no mark wait, joined once
+    one comes: megabytes without one cost one join, not one a chunk."""
+    waiting = []
+    waiting_size = 0
+    edge = len(mark) - 1
+    tail = ""       # the last `edge` characters waiting: a mark may start there
     for chunk in chunks:
-        text = carry + chunk if carry else chunk
-        cut = text.rfind(mark, 1)
-        if cut < 0:
-            carry = text
+        found = (tail + chunk).rfind(mark)
+        cut = waiting_size - len(tail) + found + keep
+        if found < 0 or cut <= 0:
+            waiting.append(chunk)
+            waiting_size += len(chunk)
+            tail = (tail + chunk)[-edge:]
             continue
-        cut += keep
-        carry = text[cut:]
+        text = "".join(waiting) + chunk if waiting else chunk
         yield text[:cut]
-    if carry:
-        yield carry
+        rest = text[cut:]
+        waiting = [rest] if rest else []
+        waiting_size = len(rest)
+        tail = rest[-edge:]
+    if waiting:
+        yield "".join(waiting)
 
 
 def c_programs(c_text):

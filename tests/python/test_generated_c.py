@@ -86,6 +86,37 @@ class GeneratedCTest(unittest.TestCase):
                 self.assertTrue(all(block.endswith(";") for block in blocks[:-1]))
                 self.assertEqual(said(blocks), whole)
 
+    def test_a_header_read_in_blocks_says_what_it_says_whole(self):
+        with open(os.path.join(GENERATED, "orders.c.h"), encoding="latin-1") as handle:
+            global_text = handle.read()
+        with open(os.path.join(GENERATED, "orders.c.l1.h"), encoding="latin-1") as handle:
+            text = handle.read()
+        with open(os.path.join(GENERATED, "orders.c"), encoding="latin-1") as handle:
+            code = generated_c.c_unit([handle.read()])[0][0].code
+        pics = generated_c.pictures(global_text)
+        attrs = generated_c.attributes(global_text, pics)
+
+        def said(blocks):
+            facts = generated_c.Facts(blocks, global_text, code, attrs, pics)
+            return facts.arrays, facts.pointers, facts.ints, facts.array_sizes, facts.fields
+        whole = said([text])
+        self.assertTrue(whole[0] and len(whole[4]) >= 3)
+        for size in (1, 7, 64, 1000, len(text)):
+            with self.subTest(size=size):
+                chunks = (text[at:at + size] for at in range(0, len(text), size))
+                blocks = list(generated_c.header_blocks(chunks))
+                self.assertEqual("".join(blocks), text)
+                self.assertTrue(all(block.startswith("\nstatic ") for block in blocks[1:]))
+                self.assertEqual(said(blocks), whole)
+
+    def test_a_text_with_no_place_to_cut_is_one_block(self):
+        # Read a chunk at a time, it is joined once, not again at each chunk.
+        for cut in (generated_c.c_blocks, generated_c.header_blocks):
+            with self.subTest(cut=cut.__name__):
+                chunks = ["x" * 100] * 50 + [";\nstatic y;\n", "z" * 10]
+                self.assertEqual("".join(cut(iter(chunks))), "".join(chunks))
+                self.assertEqual(len(list(cut(iter(chunks[:50])))), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
