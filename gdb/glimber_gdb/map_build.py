@@ -181,10 +181,11 @@ def _placement(entries, storage, facts):
     a field for, where those facts differ from the computed layout (they win
     over it)."""
     fields, table_fields = facts.fields, facts.table_fields
-    field_names = {field[4] for field in fields}
     table_offsets = {table_field[1] for table_field in table_fields}
-    # name -> the entry of that name with storage, or a list of them when not unique
-    by_name = {}
+    # The name of each field -> the entry of that name with storage, or a
+    # list of them when not unique; None while there is none. (One table
+    # for both: a big program has fields by the ten thousand.)
+    by_name = dict.fromkeys(field[4] for field in fields)
     # (symbol, offset, size) -> the one table entry there, or _AMBIGUOUS
     by_symbol_offset = {}
     storage_get = storage.get
@@ -192,7 +193,7 @@ def _placement(entries, storage, facts):
     for entry in entries:
         # Only the entries a field may be of: most have none.
         name = entry.name
-        named = name in field_names
+        named = name in by_name
         if not named and not (entry.dimensions and entry.offset in table_offsets):
             continue
         record = entry.record
