@@ -3,6 +3,7 @@
 and functions, the storage of its records (b_N), and the fields its procedure
 code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 
+import codecs
 import itertools
 import re
 
@@ -63,6 +64,10 @@ _PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_par
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
+# The most of any one generated file read. cobc -g writes some 150 bytes of
+# .c and 40 of .i per data item: this is over a million items, and keeps what
+# a map costs GDB in memory within bounds whatever lies beside a program.
+MAX_FILE_BYTES = 64 << 20
 # What of the start of a .c its compile command and module stamp are read from.
 HEAD_CHARS = 8192
 # A .c is read this many bytes at a time and its facts found block by block:
@@ -195,18 +200,48 @@ def _blocks(chunks, mark, keep):
         yield "".join(waiting)
 
 
+class ChangedWhileRead(ValueError):
+    """A file that held more or less than its size when it was read."""
+
+
+def text_chunks(handle, size, length):
+    """The text (latin-1) of the open file `handle` of `length` bytes, read
+    `size` bytes at a time into one buffer: a big file costs that much new
+    memory, not its size twice. ChangedWhileRead when it is not `length`."""
+    buffer = bytearray(size)
+    view = memoryview(buffer)
+    total = 0
+    while True:
+        count = handle.readinto(buffer)
+        if not count:
+            break
+        total += count
+        if total > length:
+            break
+        yield codecs.latin_1_decode(view[:count])[0]
+    if total != length:
+        raise ChangedWhileRead()
+
+
 def c_programs(c_text):
     """The programs of a generated .c in order, and each C function's program
     (their `code` left empty)."""
-    programs, function_program, _ = c_unit((c_text,), False)
+    programs, function_program, _ = c_unit((c_text,), None)
     return programs, function_program
 
 
-def c_unit(blocks, with_code=True):
+def add_code(program, block, start, end):
+    """What a program's part of a block of its .c says, added to its `code`."""
+    if program is not None:
+        program.code.add(block, start, end)
+
+
+def c_unit(blocks, each_part=add_code):
     """(the programs of a generated .c in order, each C function's program,
     the .c's first HEAD_CHARS characters), from its text in `blocks` (all of
-    it at once, or as c_blocks cuts it); each program with its `code` unless
-    not `with_code`."""
+    it at once, or as c_blocks cuts it). `each_part(program, block, start,
+    end)` is given each part of each block in order, with the program it is
+    code of (None before the first): add_code gives each program its `code`."""
     programs = []
     function_program = {}
     head = ""
@@ -241,9 +276,9 @@ def c_unit(blocks, with_code=True):
             elif current.header is None:
                 current.header = include
         parts.append((len(block), None))
-        for (start, program), (end, _) in zip(parts, parts[1:]) if with_code else ():
-            if program is not None and start < end:
-                program.code.add(block, start, end)
+        for (start, program), (end, _) in zip(parts, parts[1:]) if each_part else ():
+            if start < end:
+                each_part(program, block, start, end)
         at += len(block)
     if current is not None:
         current.end = at

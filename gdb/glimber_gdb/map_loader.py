@@ -7,20 +7,16 @@ the per-program <stem>.c.l*.h) and the preprocessed source (<stem>.i) in the
 folders given, and build the ProgramMap of that program.
 """
 
-import codecs
 import contextlib
 import gc
 import os
 import re
 
 from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, map_cache, record_layout
+from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
 
-# The most of any one generated file read. cobc -g writes some 150 bytes of
-# .c and 40 of .i per data item: this is over a million items, and keeps what
-# a map costs GDB in memory within bounds whatever lies beside a program.
-MAX_FILE_BYTES = 64 << 20
 
 
 class _Files:
@@ -48,8 +44,7 @@ class _Files:
         return data.decode("latin-1")
 
     def chunks(self, path, size):
-        """The text of a file, `size` bytes of it at a time read into one
-        buffer: a big file costs that much new memory, not its size twice."""
+        """The text of a file in chunks of `size` bytes (generated_c.text_chunks)."""
         try:
             handle = open(path, "rb")
         except OSError as error:
@@ -61,22 +56,12 @@ class _Files:
             if stat.st_size > MAX_FILE_BYTES:
                 raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
                              % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
-            buffer = bytearray(size)
-            view = memoryview(buffer)
-            total = 0
-            while True:
-                try:
-                    count = handle.readinto(buffer)
-                except OSError as error:
-                    raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
-                if not count:
-                    break
-                total += count
-                if total > stat.st_size:
-                    break
-                yield codecs.latin_1_decode(view[:count])[0]
-            if total != stat.st_size:
-                raise _NoMap("%s changed while it was read" % path)
+            try:
+                yield from generated_c.text_chunks(handle, size, stat.st_size)
+            except OSError as error:
+                raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
+            except generated_c.ChangedWhileRead:
+                raise _NoMap("%s changed while it was read" % path) from None
         self.stamps.append((path, _stamp(stat)))
 
     def absent(self, path):

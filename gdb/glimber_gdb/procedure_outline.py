@@ -17,10 +17,13 @@ import os
 import re
 
 from glimber_gdb import generated_c
+from glimber_gdb.generated_c import MAX_FILE_BYTES
 
 _COMMENT = re.compile(
-    # The next line is looked at, not taken: it may be the next comment.
-    r"^[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*\n(?=(.*)$)", re.M)
+    # Searched from the line feed before it, a literal the regex engine skips
+    # to, not tried at every character. The line feed after it and the next
+    # line are looked at, not taken: the next line may be the next comment.
+    r"\n[ \t]*/\* Line: ([0-9]+)[ \t]*: (.*?)[ \t]*: (.+?) \*/[ \t]*(?=\n(.*)$)", re.M)
 _HEADER = re.compile(r"^(Paragraph|Section|Entry)[ \t]+(\S.*)$")
 _STATEMENT_CODE = re.compile(r"^[ \t]*module->module_stmt = ")
 
@@ -88,47 +91,92 @@ class Outline:
 
 def parse(c_text):
     """The Outline of a generated .c."""
-    programs, function_program = generated_c.c_programs(c_text)
-    outlines, places, code = [], {}, []
-    c_line, counted = 1, 0
-    for program in programs:
-        current = ProgramOutline(program.name.upper())
-        entry = Label("Program", current.name, current.name, None, None, 0)
-        current.labels.append(entry)
-        section, paragraph = None, None
-        waiting = [entry]       # labels still without a first statement
-        for match in _COMMENT.finditer(c_text, program.start, program.end):
-            c_line += c_text.count("\n", counted, match.start())
-            counted = match.start()
+    return parse_blocks((c_text,))
+
+
+def parse_blocks(blocks):
+    """The Outline of a generated .c given in blocks (generated_c.c_blocks)."""
+    reader = _Reader()
+    programs, function_program, _ = generated_c.c_unit(blocks, reader.part)
+    return reader.outline(programs, function_program)
+
+
+class _Reader:
+    """The outline of a .c read part by part of its blocks, in order."""
+
+    def __init__(self):
+        self.outlines = {}      # id(CProgram) -> ProgramOutline
+        self.places = {}
+        self.code = []
+        self.files = {}
+        self.c_line = 1         # the line of the .c at `counted` of `block`
+        self.block = None
+        self.counted = 0
+        self.program = None
+        self.current = None
+        self.section = self.paragraph = None
+        self.waiting = []       # labels still without a first statement
+
+    def part(self, program, block, start, end):
+        if block is not self.block:
+            if self.block is not None:
+                self.c_line += self.block.count("\n", self.counted)
+            self.block, self.counted = block, 0
+        if program is None:
+            return
+        if program is not self.program:
+            self._begin(program)
+        current, places, code, files = self.current, self.places, self.code, self.files
+        for match in _COMMENT.finditer(block, start, end):
+            at = match.start() + 1      # the comment's line, after the line feed before it
+            self.c_line += block.count("\n", self.counted, at)
+            self.counted = at
             line, what, file, next_code = int(match.group(1)), match.group(2), match.group(3), match.group(4)
+            # One string for each source file, however many lines name it.
+            file = files.setdefault(file, file)
             header = _HEADER.match(what)
             kind = header.group(1) if header else None
             if kind == "Section":
-                section, paragraph = header.group(2).upper(), None
+                self.section, self.paragraph = header.group(2).upper(), None
             elif kind == "Paragraph":
                 # cobc names its own error handler as a paragraph of line 0; no user line is in it.
-                paragraph = None if line == 0 else header.group(2).upper()
+                self.paragraph = None if line == 0 else header.group(2).upper()
             elif kind == "Entry":
-                section, paragraph = None, None
-            places.setdefault((file, line), (program.name, paragraph or section))
+                self.section, self.paragraph = None, None
+            places.setdefault((file, line), (program.name, self.paragraph or self.section))
             if line:
-                code.append((c_line, file, line))
+                code.append((self.c_line, file, line))
             if kind in ("Section", "Paragraph") and line:
                 label = Label(kind, header.group(2).upper(), current.name,
-                              section if kind == "Paragraph" else None, file, line)
+                              self.section if kind == "Paragraph" else None, file, line)
                 current.labels.append(label)
-                waiting.append(label)
+                self.waiting.append(label)
             elif header is None and _STATEMENT_CODE.match(next_code):
                 current.statements.add((file, line))
-                for label in waiting:
+                for label in self.waiting:
                     label.first = (file, line)
                     if label.file is None:
                         label.file, label.line = file, line
-                waiting = []
-        outlines.append(current)
-    by_name = {outline.name: outline for outline in outlines}
-    functions = {function: by_name.get(program.name.upper()) for function, program in function_program.items()}
-    return Outline(outlines, functions, places, code)
+                self.waiting = []
+
+    def _begin(self, program):
+        self.program = program
+        self.current = self.outlines[id(program)] = _program_outline(program)
+        self.section, self.paragraph = None, None
+        self.waiting = [self.current.labels[0]]
+
+    def outline(self, programs, function_program):
+        outlines = [self.outlines.get(id(program)) or _program_outline(program) for program in programs]
+        by_name = {outline.name: outline for outline in outlines}
+        functions = {function: by_name.get(program.name.upper()) for function, program in function_program.items()}
+        return Outline(outlines, functions, self.places, self.code)
+
+
+def _program_outline(program):
+    """A program's outline with its entry label, before its code is read."""
+    found = ProgramOutline(program.name.upper())
+    found.labels.append(Label("Program", found.name, found.name, None, None, 0))
+    return found
 
 
 def outline(c_text):
@@ -153,12 +201,16 @@ def outline_of(path):
         return kept[1]
     try:
         with open(path, "rb") as handle:
-            text = handle.read().decode("latin-1")
-    except OSError:
+            size = os.fstat(handle.fileno()).st_size
+            if size > MAX_FILE_BYTES:
+                return None
+            # Read in blocks: a big program's .c is several times its .i.
+            found = parse_blocks(generated_c.c_blocks(generated_c.text_chunks(
+                handle, generated_c.C_BLOCK_BYTES, size)))
+    except (OSError, generated_c.ChangedWhileRead):
         return None
     if len(_kept) > 256:
         _kept.clear()
-    found = parse(text)
     _kept[path] = (stamp, found)
     return found
 

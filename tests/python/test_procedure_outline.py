@@ -5,8 +5,12 @@ line, read from generated C."""
 import os
 import tempfile
 import unittest
+from unittest import mock
 
+from glimber_gdb import generated_c
 from glimber_gdb import procedure_outline as po
+
+GENERATED_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data_map_generated")
 
 # The shape cobc 3.1 gives the PROCEDURE DIVISION code: a comment before each
 # header and statement; only statements store module->module_stmt.
@@ -206,7 +210,29 @@ class OutlineOfFileTest(unittest.TestCase):
     def test_a_file_that_cannot_be_read(self):
         with tempfile.TemporaryDirectory() as folder:
             self.assertIsNone(po.outline_of(os.path.join(folder, "gone.c")))
+            path = os.path.join(folder, "big.c")
+            with open(path, "w", encoding="latin-1") as handle:
+                handle.write(GENERATED)
+            with mock.patch.object(po, "MAX_FILE_BYTES", len(GENERATED) - 1):
+                self.assertIsNone(po.outline_of(path))
         self.assertIsNone(po.outline_of("bad\0path.c"))
+
+    def test_a_c_read_in_blocks_is_outlined_as_read_whole(self):
+        # Two programs (one nested) of a real cobc -g output, and the
+        # hand-made one, cut at every size from a few bytes up.
+        def said(outline):
+            return ([(p.name, sorted(p.statements), [(l.kind, l.name, l.section, l.file, l.line, l.first)
+                                                    for l in p.labels]) for p in outline.programs],
+                    {name: p.name for name, p in outline.functions.items() if p}, outline._places, outline._code)
+        with open(os.path.join(GENERATED_FOLDER, "orders.c"), encoding="latin-1") as handle:
+            texts = [handle.read(), GENERATED]
+        for text in texts:
+            whole = said(po.parse(text))
+            self.assertTrue(whole[0][0][1] and whole[3])
+            for size in (1, 7, 100, 4096):
+                with self.subTest(text=text[:20], size=size):
+                    chunks = (text[at:at + size] for at in range(0, len(text), size))
+                    self.assertEqual(said(po.parse_blocks(generated_c.c_blocks(chunks))), whole)
 
 
 if __name__ == "__main__":
