@@ -18,7 +18,6 @@ from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
 
 
-
 class _Files:
     """The files one build read, with what identifies their content."""
 
