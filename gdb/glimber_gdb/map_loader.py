@@ -25,43 +25,51 @@ class _Files:
         self.stamps = []
 
     def read(self, path):
-        try:
-            with open(path, "rb") as handle:
-                stat = os.fstat(handle.fileno())
-                if stat.st_size > MAX_FILE_BYTES:
-                    raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
-                                 % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
+        with self._opened(path) as (handle, stat):
+            try:
                 # Not read(MAX_FILE_BYTES + 1), which would take that much memory at once.
                 data = handle.read(stat.st_size + 1)
-                if len(data) != stat.st_size:
-                    raise _NoMap("%s changed while it was read" % path)
-        except OSError as error:
-            raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
-        except ValueError:   # a path no file can have
-            raise _NoMap("cannot read %r" % path) from None
+            except OSError as error:
+                raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+            if len(data) != stat.st_size:
+                raise self._unread(path, "%s changed while it was read" % path)
         self.stamps.append((path, _stamp(stat)))
         return data.decode("latin-1")
 
     def chunks(self, path, size):
         """The text of a file in chunks of `size` bytes (generated_c.text_chunks)."""
+        with self._opened(path) as (handle, stat):
+            try:
+                yield from generated_c.text_chunks(handle, size, stat.st_size)
+            except OSError as error:
+                raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+            except generated_c.ChangedWhileRead:
+                raise self._unread(path, "%s changed while it was read" % path) from None
+        self.stamps.append((path, _stamp(stat)))
+
+    @contextlib.contextmanager
+    def _opened(self, path):
+        """(handle, its stat) of a file within the size bound, else _NoMap."""
         try:
             handle = open(path, "rb")
         except OSError as error:
-            raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
-        except ValueError:
+            raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+        except ValueError:   # a path no file can have
             raise _NoMap("cannot read %r" % path) from None
         with handle:
             stat = os.fstat(handle.fileno())
             if stat.st_size > MAX_FILE_BYTES:
+                # Kept as read: the file as it is now gives no map.
+                self.stamps.append((path, _stamp(stat)))
                 raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
                              % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
-            try:
-                yield from generated_c.text_chunks(handle, size, stat.st_size)
-            except OSError as error:
-                raise _NoMap("cannot read %s: %s" % (path, error.strerror or error)) from None
-            except generated_c.ChangedWhileRead:
-                raise _NoMap("%s changed while it was read" % path) from None
-        self.stamps.append((path, _stamp(stat)))
+            yield handle, stat
+
+    def _unread(self, path, why):
+        """_NoMap for a file that could not be read as it is: the build is
+        stale at once, so that the next look tries the file again."""
+        self.stamps.append((path, _UNREAD))
+        return _NoMap(why)
 
     def absent(self, path):
         """A file looked for and not there: its coming makes the build stale."""
@@ -74,6 +82,10 @@ class _NoMap(Exception):
 
 def _stamp(stat):
     return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+
+
+# The stamp of a file that could not be read: no file has it.
+_UNREAD = ()
 
 
 def _unchanged(stamps):
@@ -224,6 +236,7 @@ class _Unit:
         self.source_programs = None
         self.maps = {}
         self.kept = {}     # function -> the map of it last kept on disk
+        self.failed = {}   # id(CProgram) -> why it has no map
         self.pics = generated_c.pictures(self.global_header)
         self.attrs = generated_c.attributes(self.global_header, self.pics)
 
@@ -251,7 +264,17 @@ class _Unit:
         """(ProgramMap, the items of its GLOBAL records) of a C program."""
         built = self.maps.get(id(program))
         if built is None:
-            built = self._build(program)
+            why = self.failed.get(id(program))
+            if why is not None:
+                raise _NoMap(why)
+            try:
+                built = self._build(program)
+            except _NoMap as error:
+                # A build uses up what it is made from, and the files it
+                # could not make a map of give none while they stay the same
+                # (one it could not read makes the unit stale).
+                self.failed[id(program)] = str(error)
+                raise
             self.maps[id(program)] = built
             if len(self.maps) == len(self.programs):
                 # Every map is made: the texts and entries they were made

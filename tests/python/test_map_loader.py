@@ -11,7 +11,7 @@ import unittest
 from decimal import Decimal
 from unittest import mock
 
-from glimber_gdb import GlimberError, compile_options, data_entries, map_build, map_loader, record_layout
+from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, map_build, map_loader, record_layout
 from glimber_gdb.field_attr import FieldAttr
 from glimber_gdb.program_map import ProgramMap, StorageRef
 
@@ -445,6 +445,39 @@ class MapFromGeneratedFiles(unittest.TestCase):
                         self.assertEqual(map_loader.load_map(other, source, [folder]).items, wanted[other])
                     finally:
                         shutil.rmtree(folder)
+
+    def test_a_program_with_no_map_says_so_at_every_look(self):
+        # Its build used up what the .c said of it: the next look says the
+        # same, never builds from what is left.
+        path = os.path.join(self.folder, "orders.i")
+        with open(path, encoding="latin-1") as handle:
+            text = handle.read()
+        with open(path, "w", encoding="latin-1") as handle:
+            handle.write(text.replace("PROGRAM-ID. ORDERS", "PROGRAM-ID. OTHERS"))
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
+            for _ in range(3):
+                with self.assertRaisesRegex(GlimberError, "no data map for ORDERS: orders.i has no PROGRAM-ID ORDERS"):
+                    self.load()
+            self.assertEqual(self.load("SHIPPING_0_").program_id, "SHIPPING")
+
+    def test_a_file_read_while_it_changes_is_read_again_at_the_next_look(self):
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        real = generated_c.text_chunks
+
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
+            for name in ("orders.c", "orders.c.l1.h"):
+                def changing(handle, size, length, name=name):
+                    # The file seems to have grown by a byte once read.
+                    yield from real(handle, size, length + (os.path.basename(handle.name) == name))
+                with self.subTest(name=name):
+                    map_loader._units.clear()
+                    with mock.patch.object(generated_c, "text_chunks", changing):
+                        with self.assertRaisesRegex(GlimberError, "changed while it was read"):
+                            self.load()
+                    self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
 
     def test_a_c_file_that_changes_while_it_is_read_gives_no_map(self):
         path = os.path.join(self.folder, "orders.c")
