@@ -19,7 +19,10 @@ of each, in turn; medians are printed. Time is the measured part's own (the
 interpreter's start and imports left out), page faults of new memory
 included. Memory is what the process grew by (its peak resident size, as
 GDB would grow), per byte of the .i. Maps are kept in a temporary
-XDG_CACHE_HOME. Asserts nothing. Needs cobc.
+XDG_CACHE_HOME. BEFORE=GDB_DIR times another copy of the extension (the gdb/
+folder of an older commit) in the same runs, each figure of it taken right
+after this one's, and prints its line below: this machine's speed drifts
+between runs, a pair taken together does not. Asserts nothing. Needs cobc.
 """
 
 import os
@@ -81,9 +84,9 @@ def program(records):
     return "\n".join(lines + ["       PROCEDURE DIVISION."] + procedure + ["           STOP RUN.", ""])
 
 
-def child(mode, folder, cache, name):
+def child(mode, folder, cache, name, gdb_dir=GDB_DIR):
     environment = dict(os.environ, XDG_CACHE_HOME=cache)
-    reply = subprocess.run([sys.executable, "-c", CHILD, GDB_DIR, mode, folder, name], env=environment,
+    reply = subprocess.run([sys.executable, "-c", CHILD, gdb_dir, mode, folder, name], env=environment,
                            check=True, stdout=subprocess.PIPE, text=True).stdout.split()
     return float(reply[0]), int(reply[1])
 
@@ -97,27 +100,30 @@ def compiled(cobc, top, records):
     return folder
 
 
-def measure(top, folder, records):
+def measure(top, folder, records, gdb_dirs):
     size_i = os.path.getsize(os.path.join(folder, "bench.i"))
     nothing_kept = os.path.join(top, "none")      # a file, not a folder: nothing is kept
     with open(nothing_kept, "w"):
         pass
-    kept = os.path.join(top, "kept")
     name = "R%d-ID" % (records // 2)
-    figures = {mode: [] for mode in ("read", "build", "keep", "load", "hit")}
+    modes = ("read", "build", "keep", "load", "hit")
+    figures = {(tree, mode): [] for tree in range(len(gdb_dirs)) for mode in modes}
     for _ in range(RUNS):
-        figures["read"].append(child("read", folder, nothing_kept, name))
-        figures["build"].append(child("build", folder, nothing_kept, name))
-        shutil.rmtree(kept, ignore_errors=True)
-        figures["keep"].append(child("keep", folder, kept, name))
-        figures["load"].append(child("load", folder, kept, name))
-        figures["hit"].append(child("hit", folder, kept, name))
-    seconds = {mode: statistics.median(t for t, _ in runs) for mode, runs in figures.items()}
-    grown = {mode: statistics.median(g for _, g in runs) / size_i for mode, runs in figures.items()}
-    items = 9 * records
-    print("%7d %7.2f MB %7.1f ms %9.0f ms %6.0fx %6.1f B/B %9.0f ms %9.1f ms %6.1f B/B %7.1f us" % (
-        items, size_i / 1e6, seconds["read"] * 1e3, seconds["build"] * 1e3, seconds["build"] / seconds["read"],
-        grown["build"], seconds["keep"] * 1e3, seconds["load"] * 1e3, grown["load"], seconds["hit"] / HITS * 1e6))
+        for mode in modes:
+            for tree, gdb_dir in enumerate(gdb_dirs):
+                # Each copy keeps its maps apart: the other's are stale to it.
+                kept = os.path.join(top, "kept%d" % tree)
+                if mode == "keep":
+                    shutil.rmtree(kept, ignore_errors=True)
+                cache = nothing_kept if mode in ("read", "build") else kept
+                figures[tree, mode].append(child(mode, folder, cache, name, gdb_dir))
+    for tree, gdb_dir in enumerate(gdb_dirs):
+        seconds = {mode: statistics.median(t for t, _ in figures[tree, mode]) for mode in modes}
+        grown = {mode: statistics.median(g for _, g in figures[tree, mode]) / size_i for mode in modes}
+        print("%7d %7.2f MB %7.1f ms %9.0f ms %6.0fx %6.1f B/B %9.0f ms %9.1f ms %6.1f B/B %7.1f us%s" % (
+            9 * records, size_i / 1e6, seconds["read"] * 1e3, seconds["build"] * 1e3,
+            seconds["build"] / seconds["read"], grown["build"], seconds["keep"] * 1e3, seconds["load"] * 1e3,
+            grown["load"], seconds["hit"] / HITS * 1e6, "" if tree == 0 else "  (BEFORE)"))
 
 
 def main():
@@ -126,6 +132,7 @@ def main():
     if cobc is None and not all(os.path.isdir(size) for size in sizes):
         print("cobc is not installed")
         return 77
+    gdb_dirs = [GDB_DIR] + ([os.path.abspath(os.environ["BEFORE"])] if os.environ.get("BEFORE") else [])
     top = tempfile.mkdtemp(prefix="glimber-bench-")
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
@@ -137,7 +144,7 @@ def main():
             else:
                 records = int(size)
                 folder = compiled(cobc, top, records)
-            measure(top, folder, records)
+            measure(top, folder, records, gdb_dirs)
     finally:
         shutil.rmtree(top)
     return 0
