@@ -510,6 +510,14 @@ class MapFromGeneratedFiles(unittest.TestCase):
             shutil.rmtree(earlier)
 
     def test_odd_files_give_a_map_or_a_glimber_error(self):
+        self.odd_files_give_a_map_or_a_glimber_error()
+
+    def test_odd_files_read_in_small_blocks_give_a_map_or_a_glimber_error(self):
+        # Every damage, with a block boundary in every few lines.
+        with mock.patch.object(generated_c, "C_BLOCK_BYTES", 97):
+            self.odd_files_give_a_map_or_a_glimber_error()
+
+    def odd_files_give_a_map_or_a_glimber_error(self):
         originals = {}
         for name in os.listdir(GENERATED):
             if name.startswith("orders"):
