@@ -48,6 +48,10 @@ _program_functions = {}
 
 def _is_program_frame(frame):
     """A frame of a COBOL program's body: the function with the PERFORM stack."""
+    if frame.type() == gdb.INLINE_FRAME:
+        # One of cobc's inline helpers (cob_cmp_u32 of <stem>.c.h, say): it
+        # sees the body's frame_ptr, but the body is the frame below it.
+        return False
     function = frame.function()
     if function is None or function.symtab is None:
         return False
@@ -215,6 +219,10 @@ class _Session:
 
     def return_to(self, frame):
         """Runs until `frame`, an older frame, is the newest again."""
+        # An inlined function has no return address of its own: a breakpoint
+        # at the caller's pc is in it, and its frame is the newest there.
+        while gdb.newest_frame() != frame and gdb.newest_frame().type() == gdb.INLINE_FRAME:
+            self.resume("finish")
         if gdb.newest_frame() == frame:
             return
         back = self.breakpoint(frame.pc(), lambda: gdb.newest_frame() == frame)
