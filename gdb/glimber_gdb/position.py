@@ -16,7 +16,7 @@ from collections import namedtuple
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, source_path, source_window
+from glimber_gdb import GlimberError, frames, perform_stack, procedure_outline, source_path, source_window
 from glimber_gdb import defined_names as defined_names_module
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
@@ -62,10 +62,28 @@ def _located(frame, sal):
     """(path, line, whether it is the frame's own line) of a COBOL frame, or None."""
     if _cobol_sal(frame, sal):
         return source_path.fullname(sal.symtab), sal.line, True
+    if sal.pc == 0 and sal.symtab is not None:
+        # A frame that one of cobc's helpers is inlined into: GDB gives the C
+        # line of the call and no place in the line table (the helper's code
+        # may lie anywhere in the function): the statement whose code holds
+        # that line, as the generated C's comments say.
+        return _statement_of_c_line(frame, sal)
     statement = statement_sal(frame)
     if statement is None:
         return None
     return source_path.fullname(statement.symtab), statement.line, False
+
+
+def _statement_of_c_line(frame, sal):
+    function = frame.function()
+    if function is None or function.symtab is None or not frames.made_by_cobc(frame):
+        return None
+    c_path = source_path.fullname(function.symtab)
+    outline = procedure_outline.outline_of(c_path)
+    if outline is None:
+        return None
+    place = perform_stack.place_of_line(sal, False, function, outline, c_path)
+    return (place[0], place[1], False) if place else None
 
 
 def _where(path, line):
