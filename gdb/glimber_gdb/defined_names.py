@@ -15,10 +15,13 @@ _PROGRAM = re.compile(r"/\* PROGRAM-ID '([^']+)' \*/")
 _FILE = re.compile(r'->select_name = \(const char \*\)"([^"]+)"')
 
 
-def from_generated_c(c_text):
+def from_generated_c(blocks):
+    """The names the generated C gives, from its text whole or in the blocks
+    generated_c.c_blocks cuts (each of these is within a line)."""
     names = set()
-    for pattern in (_LABEL, _PROGRAM, _FILE):
-        names.update(found.upper() for found in pattern.findall(c_text))
+    for text in (blocks,) if isinstance(blocks, str) else blocks:
+        for pattern in (_LABEL, _PROGRAM, _FILE):
+            names.update(found.upper() for found in pattern.findall(text))
     return names
 
 

@@ -68,23 +68,57 @@ def program_texts(where):
         lines = source_window.read_lines(where.path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
     except (OSError, ValueError):
         return None
-    return source_window.program_text(lines, position.free_form(where))
+    return _program_text(lines, position.free_form(where))
+
+
+# (id of the lines source_window.read_lines keeps, free form) -> (those lines,
+# their program text): a whole file's, worked out once while it stays the
+# same, not again at every stop.
+_texts = {}
+
+
+def _program_text(lines, free):
+    key = (id(lines), free)
+    kept = _texts.get(key)
+    if kept is None or kept[0] is not lines:
+        if len(_texts) > 16:
+            _texts.clear()
+        kept = _texts[key] = (lines, source_window.program_text(lines, free))
+    return kept[1]
+
+
+# (id of the texts, id of the map, path) -> (the texts, the map, the unit's
+# texts, what replaced_names found): it reads every word of the file.
+_renamed = {}
 
 
 def replaced_names(texts, program_map, where=None):
     """{name the source writes: the item names it became (a tuple)} for the
     names REPLACE or COPY REPLACING turned into names of the program's items;
     in a copybook (the Position `where`), with the REPLACING of the COPY
-    statements naming it."""
+    statements naming it. Worked out once while the texts, the map and the
+    unit's files stay the same (do not change what it gives)."""
     if texts is None:
         return {}
+    unit = _unit_texts(where) if where is not None else []
+    key = (id(texts), id(program_map), where.path if where is not None else None)
+    kept = _renamed.get(key)
+    if (kept is not None and kept[0] is texts and kept[1] is program_map and len(kept[2]) == len(unit)
+            and all(a[1] is b[1] and a[0] == b[0] for a, b in zip(kept[2], unit))):
+        return kept[3]
     is_item = _is_item(program_map)
     found = {old: (new,) for old, new in replacing.aliases(texts).items() if not is_item(old) and is_item(new)}
     rule_sets = [replacing.replace_rules(texts)]
     if where is not None:
-        others = [other for path, other in _unit_texts(where) if not os.path.samefile(path, where.path)]
+        others = [other for path, other in unit if not os.path.samefile(path, where.path)]
         rule_sets = replacing.rules_for_copybook(replacing.copybook_key(where.path), others) or rule_sets
-    found.update(replacing.written_names(texts, rule_sets, is_item))
+    # No rule changes a word: every word would be looked up for nothing.
+    rule_sets = [rules for rules in rule_sets if rules]
+    if rule_sets:
+        found.update(replacing.written_names(texts, rule_sets, is_item))
+    if len(_renamed) > 16:
+        _renamed.clear()
+    _renamed[key] = (texts, program_map, unit, found)
     return found
 
 
@@ -133,7 +167,7 @@ def _unit_texts(where):
         for folder in (os.path.dirname(c_path), os.path.dirname(where.path), ""):
             path = os.path.join(folder, name)
             try:
-                out.append((os.path.realpath(path), source_window.program_text(_read(path), free)))
+                out.append((os.path.realpath(path), _program_text(_read(path), free)))
                 break
             except (OSError, ValueError):
                 continue

@@ -16,7 +16,7 @@ from collections import namedtuple
 
 import gdb
 
-from glimber_gdb import GlimberError, frames, perform_stack, procedure_outline, source_path, source_window
+from glimber_gdb import GlimberError, frames, generated_c, perform_stack, procedure_outline, source_path, source_window
 from glimber_gdb import defined_names as defined_names_module
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
@@ -202,12 +202,16 @@ def defined_names(where):
         if key not in _defined:
             if len(_defined) > 16:
                 _defined.clear()
-            texts = []
-            for path in (c_path, i_path):
-                with open(path, "rb") as handle:
-                    texts.append(handle.read().decode("latin-1"))
-            _defined[key] = (defined_names_module.from_generated_c(texts[0])
-                             | defined_names_module.from_preprocessed(texts[1]))
+            sizes = [stamp[1] for stamp in key]
+            if max(sizes) > generated_c.MAX_FILE_BYTES:
+                return None
+            # The .c in blocks: it is several times the .i.
+            with open(c_path, "rb") as handle:
+                names = defined_names_module.from_generated_c(generated_c.c_blocks(
+                    generated_c.text_chunks(handle, generated_c.C_BLOCK_BYTES, sizes[0])))
+            with open(i_path, "rb") as handle:
+                names |= defined_names_module.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
+            _defined[key] = names
         return _defined[key]
     except (OSError, ValueError):
         return None

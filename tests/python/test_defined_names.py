@@ -3,7 +3,7 @@
 
 import unittest
 
-from glimber_gdb import defined_names
+from glimber_gdb import defined_names, generated_c
 
 C_TEXT = """/* PROGRAM-ID 'PAYROLL' */
   /* Line: 12        : Entry     PAYROLL                 : pay.cbl */
@@ -29,6 +29,13 @@ I_TEXT = """#line 1 "pay.cbl"
 class DefinedNamesTest(unittest.TestCase):
     def test_generated_c(self):
         self.assertEqual(defined_names.from_generated_c(C_TEXT), {"PAYROLL", "MAIN", "CALC-PAY", "PAY-FILE"})
+
+    def test_generated_c_read_in_blocks(self):
+        for size in (1, 9, 64):
+            with self.subTest(size=size):
+                chunks = (C_TEXT[at:at + size] for at in range(0, len(C_TEXT), size))
+                self.assertEqual(defined_names.from_generated_c(generated_c.c_blocks(chunks)),
+                                 {"PAYROLL", "MAIN", "CALC-PAY", "PAY-FILE"})
 
     def test_preprocessed(self):
         names = defined_names.from_preprocessed(I_TEXT)
