@@ -5,6 +5,7 @@ paragraphs, sections and files (from the generated C). A word near a line that
 is none of these (a PICTURE string, a copybook's name, a word of the
 identification area) is no name of the program."""
 
+import os
 import re
 
 from glimber_gdb import data_entries
@@ -26,8 +27,13 @@ def from_generated_c(blocks):
 
 
 def from_preprocessed(i_text):
+    return of_programs(data_entries.parse_programs(i_text))
+
+
+def of_programs(programs):
+    """The names the parsed programs (data_entries.parse_programs) define."""
     names = set()
-    for program in data_entries.parse_programs(i_text):
+    for program in programs:
         names.add(program.program_id.upper())
         for entry in program.entries:
             if entry.name:
@@ -36,6 +42,23 @@ def from_preprocessed(i_text):
                 names.add(entry.fd_name.upper())
             names.update(n.upper() for n in entry.index_names)
     return names
+
+
+# real path of a .i -> (its stamp, the names its programs define), noted by
+# the data map's build as it parses the .i: not parsed a second time for them.
+_noted = {}
+
+
+def note(i_path, stamp, programs):
+    if len(_noted) > 16:
+        _noted.clear()
+    _noted[os.path.realpath(i_path)] = (stamp, of_programs(programs))
+
+
+def noted(i_path, stamp):
+    """The names noted for the .i while it has `stamp` (size, mtime_ns, inode), or None."""
+    found = _noted.get(os.path.realpath(i_path))
+    return found[1] if found is not None and found[0] == stamp else None
 
 
 def in_program_text(names, texts):

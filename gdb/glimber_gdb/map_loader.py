@@ -12,7 +12,7 @@ import gc
 import os
 import re
 
-from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, map_cache, record_layout
+from glimber_gdb import GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, record_layout
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -291,9 +291,10 @@ class _Unit:
                 self.files.absent(path)
                 raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
             try:
-                self.source_programs = record_layout.lay_out_programs(
-                    data_entries.parse_programs(self.files.read(path)),
-                    self.rules)
+                programs = data_entries.parse_programs(self.files.read(path))
+                defined_names.note(path, self.files.stamps[-1][1], programs)
+                self.source_programs = record_layout.lay_out_programs(programs, self.rules)
+                programs = None
             except SourceTooLarge as error:
                 raise _NoMap("%s.i holds %s" % (self.stem, error)) from None
         index = self.programs.index(program)

@@ -209,8 +209,11 @@ def defined_names(where):
             with open(c_path, "rb") as handle:
                 names = defined_names_module.from_generated_c(generated_c.c_blocks(
                     generated_c.text_chunks(handle, generated_c.C_BLOCK_BYTES, sizes[0])))
-            with open(i_path, "rb") as handle:
-                names |= defined_names_module.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
+            from_i = defined_names_module.noted(i_path, key[1][1:])
+            if from_i is None:
+                with open(i_path, "rb") as handle:
+                    from_i = defined_names_module.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
+            names |= from_i
             _defined[key] = names
         return _defined[key]
     except (OSError, ValueError):

@@ -3,7 +3,7 @@
 
 import unittest
 
-from glimber_gdb import defined_names, generated_c
+from glimber_gdb import data_entries, defined_names, generated_c
 
 C_TEXT = """/* PROGRAM-ID 'PAYROLL' */
   /* Line: 12        : Entry     PAYROLL                 : pay.cbl */
@@ -43,6 +43,13 @@ class DefinedNamesTest(unittest.TestCase):
             self.assertIn(name, names)
         for word in ("S9", "V99", "X", "OCCURS"):
             self.assertNotIn(word, names)
+
+    def test_names_noted_for_a_preprocessed_file_while_it_is_the_same(self):
+        programs = data_entries.parse_programs(I_TEXT)
+        defined_names.note("pay.i", (10, 20, 30), programs)
+        self.assertEqual(defined_names.noted("pay.i", (10, 20, 30)), defined_names.from_preprocessed(I_TEXT))
+        self.assertIsNone(defined_names.noted("pay.i", (10, 21, 30)))
+        self.assertIsNone(defined_names.noted("other.i", (10, 20, 30)))
 
     def test_in_program_text(self):
         texts = [" MOVE WS-A TO WS-B(WS-I).", ""]

@@ -11,7 +11,8 @@ import unittest
 from decimal import Decimal
 from unittest import mock
 
-from glimber_gdb import GlimberError, compile_options, data_entries, generated_c, map_build, map_loader, record_layout
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_build,
+                         map_loader, record_layout)
 from glimber_gdb.field_attr import FieldAttr
 from glimber_gdb.program_map import ProgramMap, StorageRef
 
@@ -445,6 +446,19 @@ class MapFromGeneratedFiles(unittest.TestCase):
                         self.assertEqual(map_loader.load_map(other, source, [folder]).items, wanted[other])
                     finally:
                         shutil.rmtree(folder)
+
+    def test_a_build_notes_the_names_its_source_defines(self):
+        # What glimber needs of the .i besides the map is not parsed again.
+        path = os.path.join(self.folder, "orders.i")
+        with open(path, encoding="latin-1") as handle:
+            expected = defined_names.from_preprocessed(handle.read())
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
+            self.load()
+        stat = os.stat(path)
+        self.assertEqual(defined_names.noted(path, (stat.st_size, stat.st_mtime_ns, stat.st_ino)), expected)
+        self.assertIn("ORDER-LINE-IN", expected)
 
     def test_a_program_with_no_map_says_so_at_every_look(self):
         # Its build used up what the .c said of it: the next look says the
