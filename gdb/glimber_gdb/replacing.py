@@ -26,11 +26,19 @@ _OPERAND = re.compile(r"==(.*?)==|(\S+)", re.S)
 _WRITTEN = re.compile(r"[A-Za-z0-9_:][A-Za-z0-9_:-]*")
 
 
+def _joined(texts, word):
+    """The program text lines `texts` as one text, or "" when it does not
+    hold `word` (upper case) in any case: a case-blind search that begins
+    with a word boundary is tried at every character of a big source."""
+    text = "\n".join(texts)
+    return text if word in text.upper() else ""
+
+
 def aliases(texts):
     """{written name: replaced name} of the whole words REPLACE and REPLACING
     change in the program text lines `texts`."""
     found = {}
-    text = "\n".join(texts)
+    text = _joined(texts, "REPLAC")
     for statement in _STATEMENT.finditer(text):
         for pair in _PAIR.finditer(statement.group(1)):
             old = (pair.group(1) or pair.group(2)).upper()
@@ -71,7 +79,7 @@ def clause_rules(body):
 def replace_rules(texts):
     """The Rules of the REPLACE statements in the program text lines `texts`."""
     rules = []
-    for statement in _REPLACE.finditer("\n".join(texts)):
+    for statement in _REPLACE.finditer(_joined(texts, "REPLACE")):
         rules.extend(clause_rules(statement.group(1)))
     return rules
 
@@ -86,7 +94,7 @@ def copybook_key(name):
 def copy_rules(texts):
     """{copybook key: [Rule]} of the COPY ... REPLACING statements in `texts`."""
     found = {}
-    for statement in _COPY.finditer("\n".join(texts)):
+    for statement in _COPY.finditer(_joined(texts, "COPY")):
         if statement.group(2):
             found.setdefault(copybook_key(statement.group(1)), []).extend(clause_rules(statement.group(2)))
     return found
@@ -157,7 +165,7 @@ def rules_for_copybook(key, unit_texts):
     those files, which act on copied text too; [] when no COPY names it."""
     copies, replaced = [], []
     for texts in unit_texts:
-        for statement in _COPY.finditer("\n".join(texts)):
+        for statement in _COPY.finditer(_joined(texts, "COPY")):
             if copybook_key(statement.group(1)) == key:
                 copies.append(clause_rules(statement.group(2) or ""))
         replaced.extend(replace_rules(texts))
