@@ -5,6 +5,7 @@ code uses (f_N) with their offsets and cob_field_attrs (a_N, p_N)."""
 
 import codecs
 import itertools
+import os
 import re
 
 from glimber_gdb.compile_options import module_options
@@ -221,6 +222,21 @@ def text_chunks(handle, size, length):
         yield codecs.latin_1_decode(view[:count])[0]
     if total != length:
         raise ChangedWhileRead()
+
+
+class TooLarge(ValueError):
+    """A generated file over MAX_FILE_BYTES."""
+
+
+def c_file_blocks(path):
+    """The text of the generated .c at `path` in the blocks c_blocks cuts,
+    read C_BLOCK_BYTES at a time; OSError, TooLarge or ChangedWhileRead when
+    it cannot be read as it is (raised as the blocks are taken)."""
+    with open(path, "rb") as handle:
+        size = os.fstat(handle.fileno()).st_size
+        if size > MAX_FILE_BYTES:
+            raise TooLarge(path)
+        yield from c_blocks(text_chunks(handle, C_BLOCK_BYTES, size))
 
 
 def c_programs(c_text):

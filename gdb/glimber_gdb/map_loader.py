@@ -30,7 +30,7 @@ class _Files:
                 # Not read(MAX_FILE_BYTES + 1), which would take that much memory at once.
                 data = handle.read(stat.st_size + 1)
             except OSError as error:
-                raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+                raise self._cannot_read(path, error) from None
             if len(data) != stat.st_size:
                 raise self._unread(path, "%s changed while it was read" % path)
         self.stamps.append((path, _stamp(stat)))
@@ -42,7 +42,7 @@ class _Files:
             try:
                 yield from generated_c.text_chunks(handle, size, stat.st_size)
             except OSError as error:
-                raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+                raise self._cannot_read(path, error) from None
             except generated_c.ChangedWhileRead:
                 raise self._unread(path, "%s changed while it was read" % path) from None
         self.stamps.append((path, _stamp(stat)))
@@ -53,7 +53,7 @@ class _Files:
         try:
             handle = open(path, "rb")
         except OSError as error:
-            raise self._unread(path, "cannot read %s: %s" % (path, error.strerror or error)) from None
+            raise self._cannot_read(path, error) from None
         except ValueError:   # a path no file can have
             raise _NoMap("cannot read %r" % path) from None
         with handle:
@@ -64,6 +64,9 @@ class _Files:
                 raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
                              % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
             yield handle, stat
+
+    def _cannot_read(self, path, error):
+        return self._unread(path, "cannot read %s: %s" % (path, error.strerror or error))
 
     def _unread(self, path, why):
         """_NoMap for a file that could not be read as it is: the build is

@@ -206,9 +206,7 @@ def defined_names(where):
             if max(sizes) > generated_c.MAX_FILE_BYTES:
                 return None
             # The .c in blocks: it is several times the .i.
-            with open(c_path, "rb") as handle:
-                names = defined_names_module.from_generated_c(generated_c.c_blocks(
-                    generated_c.text_chunks(handle, generated_c.C_BLOCK_BYTES, sizes[0])))
+            names = defined_names_module.from_generated_c(generated_c.c_file_blocks(c_path))
             from_i = defined_names_module.noted(i_path, key[1][1:])
             if from_i is None:
                 with open(i_path, "rb") as handle:

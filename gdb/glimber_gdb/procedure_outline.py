@@ -17,7 +17,6 @@ import os
 import re
 
 from glimber_gdb import generated_c
-from glimber_gdb.generated_c import MAX_FILE_BYTES
 
 _COMMENT = re.compile(
     # Searched from the line feed before it, a literal the regex engine skips
@@ -200,14 +199,9 @@ def outline_of(path):
     if kept is not None and kept[0] == stamp:
         return kept[1]
     try:
-        with open(path, "rb") as handle:
-            size = os.fstat(handle.fileno()).st_size
-            if size > MAX_FILE_BYTES:
-                return None
-            # Read in blocks: a big program's .c is several times its .i.
-            found = parse_blocks(generated_c.c_blocks(generated_c.text_chunks(
-                handle, generated_c.C_BLOCK_BYTES, size)))
-    except (OSError, generated_c.ChangedWhileRead):
+        # Read in blocks: a big program's .c is several times its .i.
+        found = parse_blocks(generated_c.c_file_blocks(path))
+    except (OSError, ValueError):   # TooLarge, ChangedWhileRead
         return None
     if len(_kept) > 256:
         _kept.clear()

@@ -213,7 +213,7 @@ class OutlineOfFileTest(unittest.TestCase):
             path = os.path.join(folder, "big.c")
             with open(path, "w", encoding="latin-1") as handle:
                 handle.write(GENERATED)
-            with mock.patch.object(po, "MAX_FILE_BYTES", len(GENERATED) - 1):
+            with mock.patch.object(generated_c, "MAX_FILE_BYTES", len(GENERATED) - 1):
                 self.assertIsNone(po.outline_of(path))
         self.assertIsNone(po.outline_of("bad\0path.c"))
 
