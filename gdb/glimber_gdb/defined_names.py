@@ -5,6 +5,7 @@ paragraphs, sections and files (from the generated C). A word near a line that
 is none of these (a PICTURE string, a copybook's name, a word of the
 identification area) is no name of the program."""
 
+import bisect
 import os
 import re
 
@@ -31,17 +32,46 @@ def from_preprocessed(i_text):
 
 
 def of_programs(programs):
-    """The names the parsed programs (data_entries.parse_programs) define."""
-    names = set()
+    """The names the parsed programs (data_entries.parse_programs) define, in
+    a sorted list (see holds). A list of the entries' own strings (the parser
+    upper-cases words): a set of a big program's names weighed a third of
+    the entries, a sorted list takes a pointer a name."""
+    names = []
+    add = names.append
     for program in programs:
-        names.add(program.program_id.upper())
+        add(_upper(program.program_id))
         for entry in program.entries:
             if entry.name:
-                names.add(entry.name.upper())
+                add(_upper(entry.name))
             if entry.fd_name:
-                names.add(entry.fd_name.upper())
-            names.update(n.upper() for n in entry.index_names)
+                add(_upper(entry.fd_name))
+            for name in entry.index_names:
+                add(_upper(name))
+    names.sort()
     return names
+
+
+def _upper(name):
+    upper = name.upper()
+    return name if upper == name else upper
+
+
+class UnitNames:
+    """The names a unit defines: those of its generated C (a set) and those of
+    its .i (a sorted list, of_programs)."""
+
+    __slots__ = ("_c_names", "_i_names")
+
+    def __init__(self, c_names, i_names):
+        self._c_names = c_names
+        self._i_names = i_names
+
+    def __contains__(self, name):
+        if name in self._c_names:
+            return True
+        names = self._i_names
+        at = bisect.bisect_left(names, name)
+        return at < len(names) and names[at] == name
 
 
 # real path of a .i -> (its stamp, the names its programs define), noted by

@@ -211,8 +211,7 @@ def defined_names(where):
             if from_i is None:
                 with open(i_path, "rb") as handle:
                     from_i = defined_names_module.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
-            names |= from_i
-            _defined[key] = names
+            _defined[key] = defined_names_module.UnitNames(names, from_i)
         return _defined[key]
     except (OSError, ValueError):
         return None

@@ -51,6 +51,15 @@ class DefinedNamesTest(unittest.TestCase):
         self.assertIsNone(defined_names.noted("pay.i", (10, 21, 30)))
         self.assertIsNone(defined_names.noted("other.i", (10, 20, 30)))
 
+    def test_unit_names_hold_both_kinds_and_nothing_else(self):
+        names = defined_names.UnitNames(defined_names.from_generated_c(C_TEXT),
+                                        defined_names.from_preprocessed(I_TEXT))
+        for name in ("CALC-PAY", "MAIN", "PAY-FILE", "PAYROLL", "AMT-IDX", "WS-AMT", "PAY-REC", "WS-TABLE"):
+            self.assertIn(name, names)
+        # Before the first, between two and after the last of the sorted names.
+        for word in ("", "A", "PAY-RE", "PAY-RECS", "ZZZ", "S9", "ws-amt"):
+            self.assertNotIn(word, names)
+
     def test_in_program_text(self):
         texts = [" MOVE WS-A TO WS-B(WS-I).", ""]
         self.assertEqual(defined_names.in_program_text(["WS-A", "PAYROLL", "WS-I", "WS-B"], texts),
