@@ -24,7 +24,8 @@ From the source to a value shown:
     reference modification, and what they point at now;
   quoting: text values in quotes, bounded, UTF-8 where the terminal is;
   source_window: the program text of the source lines around a line;
-  defined_names: the names a unit defines, for what "other names" lists;
+  defined_names: the names a unit defines, for what "other names" lists
+    (kept_names: kept on disk beside the maps for the next session);
   replacing: names the source writes that REPLACE/COPY REPLACING change.
 
 Only these modules import gdb, and run inside GDB alone: assign, build_identity,

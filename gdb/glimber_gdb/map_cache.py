@@ -77,6 +77,30 @@ def entry_path(key):
 def load(key, unchanged):
     """(stamps, ProgramMap) kept for `key` (a JSON-able list), or None.
     `unchanged(stamps)` tells whether the files it was built from are as they were."""
+    try:
+        found = read_entry(key, unchanged)
+        if found is None:
+            return None
+        header, stamps, data, end = found
+        sizes_end = data.find(b"\n", end)
+        # The shared table is read on the first look-up: only its bounds now.
+        table_end = data.find(b"\n", sizes_end + 1) if sizes_end >= 0 else -1
+        if table_end < 0:
+            return None
+        kept = KeptProgramMap(_text(header.get("program")), data, sizes_end + 1, table_end + 1,
+                              _count(header.get("items")))
+        _set_facts(kept, header.get("program_facts"))
+        kept.storage_sizes = _storage_sizes(data[end:sizes_end])
+        return stamps, kept
+    except (ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
+        return None
+
+
+def read_entry(key, unchanged):
+    """(header, stamps, the entry's bytes, where its body starts) kept for
+    `key`, or None when there is none this code wrote whole or its files
+    have changed since (`unchanged(stamps)` is false). ValueError (Invalid)
+    or TypeError for a header that is no such entry's."""
     path = entry_path(key)
     if path is None:
         return None
@@ -86,59 +110,66 @@ def load(key, unchanged):
             if size > MAX_ENTRY_BYTES:
                 return None
             data = handle.read(size + 1)
-        if len(data) != size:
-            return None
-        end = data.find(b"\n", 0, 1 << 20)
-        if end < 0:
-            return None
-        header = json.loads(data[:end].decode("utf-8", "surrogateescape"))
-        if not isinstance(header, dict) or header.get("format") != FORMAT \
-                or header.get("code") != code_stamp() or header.get("key") != key \
-                or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
-            return None
-        sizes_end = data.find(b"\n", end + 1)
-        # The shared table is read on the first look-up: only its bounds now.
-        table_end = data.find(b"\n", sizes_end + 1) if sizes_end >= 0 else -1
-        if table_end < 0:
-            return None
-        stamps = _stamps(header.get("stamps"))
-        if not unchanged(stamps):
-            return None
-        kept = KeptProgramMap(_text(header.get("program")), data, sizes_end + 1, table_end + 1,
-                              _count(header.get("items")))
-        _set_facts(kept, header.get("program_facts"))
-        kept.storage_sizes = _storage_sizes(data[end + 1:sizes_end])
-        return stamps, kept
-    except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError, decimal.InvalidOperation):
+    except OSError:
         return None
+    if len(data) != size:
+        return None
+    end = data.find(b"\n", 0, 1 << 20)
+    if end < 0:
+        return None
+    header = json.loads(data[:end].decode("utf-8", "surrogateescape"))
+    if not isinstance(header, dict) or header.get("format") != FORMAT \
+            or header.get("code") != code_stamp() or header.get("key") != key \
+            or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
+        return None
+    stamps = _stamps(header.get("stamps"))
+    if not unchanged(stamps):
+        return None
+    return header, stamps, data, end + 1
 
 
 def save(key, stamps, program_map):
     """Keeps the map, written whole or not at all; failing silently, since a
     map not kept is only built again."""
+    items = program_map.items
+
+    def write_body(out, restart):
+        try:
+            return _write_body(out, items, program_map.storage_sizes, True)
+        except _NotPlain:
+            restart()
+            return _write_body(out, items, program_map.storage_sizes, False)
+
+    write_entry(key, stamps, {"program": program_map.program_id, "items": len(items),
+                              "program_facts": _facts_json(program_map)}, write_body)
+
+
+def write_entry(key, stamps, fields, write_body):
+    """Keeps an entry for `key`: a header of `fields` and what identifies it,
+    then the body `write_body(out, restart)` writes to the binary file `out`
+    and gives the (size, crc32) of (`restart()` empties it to begin again).
+    Written whole or not at all (another session may be reading it);
+    failing silently, since what is not kept is only made again."""
     path = entry_path(key)
     if path is None:
         return
     temporary = None
     try:
-        items = program_map.items
-        header = _dumps({"format": FORMAT, "code": code_stamp(), "key": key,
-                         "stamps": [[p, list(s) if s is not None else None] for p, s in stamps],
-                         "program": program_map.program_id, "items": len(items),
-                         "program_facts": _facts_json(program_map)})
+        header = _dumps(dict({"format": FORMAT, "code": code_stamp(), "key": key,
+                              "stamps": [[p, list(s) if s is not None else None] for p, s in stamps]},
+                             **fields))
         os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
         handle, temporary = tempfile.mkstemp(prefix=".map-", suffix=".tmp", dir=os.path.dirname(path))
         with os.fdopen(handle, "wb") as out:
             # The size and checksum of the body, known once it is written, go
             # in a field of fixed width at the end of the header.
             out.write(_header(header, 0, 0))
-            try:
-                body = _write_body(out, items, program_map.storage_sizes, True)
-            except _NotPlain:
+
+            def restart():
                 out.seek(0)
                 out.truncate()
                 out.write(_header(header, 0, 0))
-                body = _write_body(out, items, program_map.storage_sizes, False)
+            body = write_body(out, restart)
             out.seek(0)
             out.write(_header(header, *body))
         os.replace(temporary, path)

@@ -10,6 +10,7 @@ import re
 _DIRECTIVE = re.compile(r">>\s*SOURCE\s+(?:FORMAT\s+)?(?:IS\s+)?(FREE|FIXED)\b"
                         r"|\$\s*SET\s+SOURCEFORMAT\s*\(?\s*[\"']?(FREE|FIXED)", re.I)
 _FIXED_COMMENT = "*/"
+_FIXED_COMMENT_MARKS = frozenset(_FIXED_COMMENT)
 _FREE_COMMENT = "*>"
 
 
@@ -26,9 +27,23 @@ def is_free_form(c_text):
 def program_text(lines, free):
     """For each line (str, without its line feed), the part the compiler reads
     as program text; directives give "" and switch the form for what follows."""
+    joined = "\n".join(lines)
+    if ">>" not in joined and "$" not in joined:
+        # No directive: one form throughout, each line cut without a loop
+        # of Python statements (a big source is read whole at the first stop).
+        if free:
+            texts = list(lines)
+        else:
+            texts = ["" if line[6:7] in _FIXED_COMMENT_MARKS else line[7:72] for line in lines]
+        if _FREE_COMMENT in joined:
+            texts = [text if _FREE_COMMENT not in text else text[:text.find(_FREE_COMMENT)] for text in texts]
+        return texts
+    joined = None
     texts = []
     for line in lines:
-        directive = _DIRECTIVE.search(line)
+        # What the directive search needs first, found far faster than it:
+        # a big source is read whole at the first stop.
+        directive = _DIRECTIVE.search(line) if ">>" in line or "$" in line else None
         if directive is not None:
             free = (directive.group(1) or directive.group(2)).upper() == "FREE"
             texts.append("")
@@ -74,8 +89,11 @@ def read_lines(path, stamp):
     if cached is not None and cached[0] == stamp:
         return cached[1]
     with open(path, "rb") as handle:
-        lines = handle.read().decode("latin-1").split("\n")
-    lines = [line[:-1] if line.endswith("\r") else line for line in lines]
+        text = handle.read().decode("latin-1")
+    lines = text.split("\n")
+    if "\r" in text:
+        lines = [line[:-1] if line.endswith("\r") else line for line in lines]
+    text = None
     if len(_cache) > 16:
         _cache.clear()
     _cache[path] = (stamp, lines)

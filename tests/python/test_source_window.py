@@ -25,6 +25,20 @@ class ProgramTextTest(unittest.TestCase):
         texts = source_window.program_text(lines, False)
         self.assertEqual([t.strip() for t in texts], ["", "MOVE A TO B", "", "MOVE C TO D."])
 
+    def test_a_line_that_only_looks_like_a_directive_changes_no_text(self):
+        """A source with no ">>" or "$" in it is cut a faster way than one with
+        them: the lines they share are cut alike either way."""
+        lines = ["000100 MOVE A TO B. *> c                                               SEQ",
+                 "      *COMMENT", "      /PAGE", "", "  ab", "DISPLAY X *> y *> z", "1234567"]
+        for free in (False, True):
+            for extra in ("       05 P PIC $$9.", "       DISPLAY '>>'"):
+                with self.subTest(free=free, extra=extra):
+                    plain = source_window.program_text(lines, free)
+                    looks = source_window.program_text(lines + [extra], free)
+                    self.assertEqual(looks[:-1], plain)
+                    self.assertEqual(plain[0].strip(), "MOVE A TO B." if not free else "000100 MOVE A TO B.")
+                    self.assertEqual(plain[1:3], ["", ""] if not free else lines[1:3])
+
     def test_free_form_from_compile_command(self):
         self.assertTrue(source_window.is_free_form("/* Compile command cobc -g -free x.cob */"))
         self.assertFalse(source_window.is_free_form("/* Compile command cobc -g x.cob */"))

@@ -1,0 +1,87 @@
+# SPDX-License-Identifier: MIT
+"""Tests of a unit's names kept on disk: the names kept are the names found,
+and a stale, truncated, forged or foreign entry is never taken for them."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+import zlib
+from unittest import mock
+
+from glimber_gdb import defined_names, kept_names, map_cache
+
+C_PATH, I_PATH = "/src/pay.c", "/src/pay.i"
+STAMPS = [(C_PATH, (100, 5, 7)), (I_PATH, (40, 6, 8))]
+C_NAMES = {"PAYROLL", "CALC-PAY"}
+# Sorted as defined_names.of_programs gives them; a name of any latin-1 byte.
+I_NAMES = ["AMT-IDX", "PAY-REC", "WS-TABLE", "WS-\xe9T\x00"]
+
+
+class KeptNames(unittest.TestCase):
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="glimber-kept-names-")
+        self.addCleanup(shutil.rmtree, self.top)
+        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": self.top})
+        env.start()
+        self.addCleanup(env.stop)
+
+    def entry(self):
+        return map_cache.entry_path(["names", C_PATH, I_PATH])
+
+    def assert_names(self, names):
+        self.assertIsInstance(names, defined_names.UnitNames)
+        for name in sorted(C_NAMES) + I_NAMES:
+            self.assertIn(name, names)
+        for word in ("", "PAY", "WS-TABLES", "ZZ"):
+            self.assertNotIn(word, names)
+
+    def test_kept_names_are_the_names_while_the_files_are_the_same(self):
+        kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES, I_NAMES)
+        self.assert_names(kept_names.load(C_PATH, I_PATH, STAMPS))
+        # Either file rebuilt, or the entry of another unit.
+        self.assertIsNone(kept_names.load(C_PATH, I_PATH, [STAMPS[0], (I_PATH, (40, 9, 8))]))
+        self.assertIsNone(kept_names.load(C_PATH, I_PATH, [(C_PATH, (101, 5, 7)), STAMPS[1]]))
+        self.assertIsNone(kept_names.load("/src/other.c", I_PATH, STAMPS))
+
+    def test_a_damaged_or_forged_entry_is_ignored(self):
+        kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES, I_NAMES)
+        with open(self.entry(), "rb") as handle:
+            good = handle.read()
+        header = json.loads(good.split(b"\n", 1)[0])
+
+        def forged(body):
+            # Its checksum fitted: what only other code could have written.
+            header["body"] = [len(body), zlib.crc32(body)]
+            return json.dumps(header).encode() + b"\n" + body
+
+        cases = [
+            ("truncated", good[:-3]),
+            ("a byte changed", good[:-5] + b"X" + good[-4:]),
+            ("no body", good.split(b"\n", 1)[0]),
+            ("not JSON", forged(b'{"c": [')),
+            ("not a dict", forged(b'["PAYROLL"]')),
+            ("no i names", forged(b'{"c": []}')),
+            ("a name not a string", forged(b'{"c": [], "i": ["A", 3]}')),
+            ("names not sorted", forged(b'{"c": [], "i": ["B", "A"]}')),
+            ("c names not a list", forged(b'{"c": "PAYROLL", "i": []}')),
+            ("another format", good.replace(b'"format":"glimber-map ', b'"format":"glimber-map 0')),
+        ]
+        for why, damaged in cases:
+            with self.subTest(why):
+                self.assertNotEqual(damaged, good)
+                with open(self.entry(), "wb") as out:
+                    out.write(damaged)
+                self.assertIsNone(kept_names.load(C_PATH, I_PATH, STAMPS))
+
+    def test_no_home_for_kept_entries_keeps_nothing(self):
+        with open(os.path.join(self.top, "file"), "w"):
+            pass
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "file")}):
+            kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES, I_NAMES)
+            self.assertIsNone(kept_names.load(C_PATH, I_PATH, STAMPS))
+
+
+if __name__ == "__main__":
+    unittest.main()
