@@ -144,14 +144,16 @@ def written_names(texts, rule_sets, is_item):
     return found
 
 
-_LINE_DIRECTIVE = re.compile(r'^#line\s+\d+\s+"((?:[^"\\]|\\.)*)"', re.M)
+# From the line feed before it: a search that begins with a literal runs far
+# faster than one tried at the start of every line of a big .i.
+_LINE_DIRECTIVE = re.compile(r'\n#line\s+\d+\s+"((?:[^"\\]|\\.)*)"')
 
 
 def unit_files(i_text):
     """The source files the preprocessed text `i_text` came from (its #line
     directives), in the order they first appear."""
     seen = []
-    for name in _LINE_DIRECTIVE.findall(i_text):
+    for name in _LINE_DIRECTIVE.findall("\n" + i_text):
         name = name.replace('\\"', '"').replace("\\\\", "\\")
         if name not in seen:
             seen.append(name)
