@@ -58,23 +58,32 @@ while IFS= read -r line || [ -n "$line" ]; do
     case $line in '' | '#'*) continue ;; esac
     set -- "$@" -ex "$line"
 done <"$commands"
-run_gdb "$@" "./$name" >gdb.log 2>&1 || true
-
 escape() { printf '%s\n' "$1" | sed 's/[|&\\]/\\&/g'; }
 sed -e "s|@WORK@|$(escape "$work")|g" -e "s|@TOOL@|$(escape "$tool")|g" "$expected" >expected.txt
-sed -n '/^<<<$/,/^>>>$/p' gdb.log | sed '/^<<<$/d; /^>>>$/d' >actual.txt
 
+# GLIMBER_CASE_SESSIONS=2 runs the session again, on what the first kept on
+# disk (maps, the unit's names), and wants the same lines from it.
 status=0
-if grep -n -e 'Traceback' -e 'Python Exception' -e 'Error occurred in Python' gdb.log; then
-    echo "FAILED: the glimber commands let a Python error through"
-    status=1
-fi
-if ! diff -u expected.txt actual.txt; then
-    echo "FAILED: the glimber commands printed other lines than expected (diff above)"
-    status=1
-fi
-if [ "$status" -ne 0 ]; then
-    echo "---- full gdb output ($work/gdb.log) ----"
-    cat gdb.log
-fi
+session=1
+while [ "$session" -le "${GLIMBER_CASE_SESSIONS:-1}" ]; do
+    log=gdb.log
+    [ "$session" -eq 1 ] || log=gdb$session.log
+    run_gdb "$@" "./$name" >"$log" 2>&1 || true
+    sed -n '/^<<<$/,/^>>>$/p' "$log" | sed '/^<<<$/d; /^>>>$/d' >actual.txt
+    failed=0
+    if grep -n -e 'Traceback' -e 'Python Exception' -e 'Error occurred in Python' "$log"; then
+        echo "FAILED: the glimber commands let a Python error through (session $session)"
+        failed=1
+    fi
+    if ! diff -u expected.txt actual.txt; then
+        echo "FAILED: the glimber commands printed other lines than expected (session $session, diff above)"
+        failed=1
+    fi
+    if [ "$failed" -ne 0 ]; then
+        echo "---- full gdb output ($work/$log) ----"
+        cat "$log"
+        status=1
+    fi
+    session=$((session + 1))
+done
 exit "$status"
