@@ -140,8 +140,11 @@ def save(key, stamps, program_map):
             restart()
             return _write_body(out, items, program_map.storage_sizes, False)
 
-    write_entry(key, stamps, {"program": program_map.program_id, "items": len(items),
-                              "program_facts": _facts_json(program_map)}, write_body)
+    try:
+        fields = {"program": program_map.program_id, "items": len(items), "program_facts": _facts_json(program_map)}
+    except (ValueError, TypeError):
+        return
+    write_entry(key, stamps, fields, write_body)
 
 
 def write_entry(key, stamps, fields, write_body):

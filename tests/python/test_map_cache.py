@@ -207,6 +207,13 @@ class ForgedEntries(unittest.TestCase):
         self.assertIsNotNone(found)
         return found[1]
 
+    def test_facts_that_cannot_be_written_keep_nothing_and_fail_nothing(self):
+        program_map = ProgramMap("FORGED", [])
+        # Keys that do not sort together: no entry, and no error for the stop.
+        program_map.passed_sizes = {(None, 0, "A"): "f_1", ("b_8", 0, "B"): "f_2"}
+        map_cache.save(self.KEY, [("/none", None)], program_map)
+        self.assertFalse(os.path.exists(map_cache.entry_path(self.KEY)))
+
     def test_odd_names_round_trip(self):
         """A name of any bytes (a .i is read as latin-1, a cobc word may hold
         UTF-8), an empty one, and condition values equal but written
