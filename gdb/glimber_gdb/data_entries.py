@@ -194,11 +194,15 @@ class SourceProgram:
     """The data entries of one program, in source order, after `lay_out`."""
 
     __slots__ = ("program_id", "entries", "records", "decimal_comma", "currency", "parent",
-                 "same_record_areas")
+                 "same_record_areas", "names")
 
     def __init__(self, program_id, parent=None):
         self.program_id = program_id
         self.entries = []
+        # The names it defines, upper case: its own, then those of its
+        # entries (data and index names) and files, as the parse meets them
+        # (gathered as each entry is made, not by a pass over them all after).
+        self.names = [program_id.upper()]
         self.records = []
         self.decimal_comma = False
         self.currency = "$"      # the PICTURE symbol of CURRENCY SIGN
@@ -253,7 +257,12 @@ def parse_programs(text):
             if entry is not None:
                 if fd_global and section == "file":
                     entry.global_ = True
-                stack[-1].entries.append(entry)
+                program = stack[-1]
+                program.entries.append(entry)
+                if entry.name is not None:
+                    program.names.append(entry.name)
+                if entry.index_names:
+                    program.names += entry.index_names
             continue
         if expect_id:
             expect_id = False
@@ -309,6 +318,8 @@ def parse_programs(text):
         if head in ("FD", "SD", "RD", "CD"):
             fd_name = words[1].upper() if len(words) > 1 else None
             fd_global = "GLOBAL" in words
+            if fd_name:
+                stack[-1].names.append(fd_name)
             continue
         if level is None:
             continue
@@ -316,7 +327,12 @@ def parse_programs(text):
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
-            stack[-1].entries.append(entry)
+            program = stack[-1]
+            program.entries.append(entry)
+            if entry.name is not None:
+                program.names.append(entry.name)
+            if entry.index_names:
+                program.names += entry.index_names
     return programs
 
 

@@ -33,27 +33,15 @@ def from_preprocessed(i_text):
 
 def of_programs(programs):
     """The names the parsed programs (data_entries.parse_programs) define, in
-    a sorted list (see holds). A list of the entries' own strings (the parser
-    upper-cases words): a set of a big program's names weighed a third of
-    the entries, a sorted list takes a pointer a name."""
-    names = []
-    add = names.append
-    for program in programs:
-        add(_upper(program.program_id))
-        for entry in program.entries:
-            if entry.name:
-                add(_upper(entry.name))
-            if entry.fd_name:
-                add(_upper(entry.fd_name))
-            for name in entry.index_names:
-                add(_upper(name))
+    a sorted list (see UnitNames): the programs' own `names` (that of a lone
+    program sorted in place). Strings the entries hold, not copies: a set of
+    a big program's names weighed a third of the entries."""
+    if len(programs) == 1:
+        names = programs[0].names
+    else:
+        names = [name for program in programs for name in program.names]
     names.sort()
     return names
-
-
-def _upper(name):
-    upper = name.upper()
-    return name if upper == name else upper
 
 
 class UnitNames:

@@ -44,6 +44,17 @@ class DefinedNamesTest(unittest.TestCase):
         for word in ("S9", "V99", "X", "OCCURS"):
             self.assertNotIn(word, names)
 
+    def test_names_in_any_case_are_upper_case(self):
+        """The names are the entries' own strings: the parser must have
+        upper-cased them (a PROGRAM-ID is kept as written, and is not)."""
+        text = I_TEXT.replace("PAYROLL", "payroll").replace("PAY-FILE", "Pay-File").replace(
+            "WS-AMT", "ws-amt").replace("AMT-IDX", "amt-idx").replace("PAY-REC", "pay-Rec")
+        self.assertNotEqual(text, I_TEXT)
+        names = defined_names.from_preprocessed(text)
+        self.assertEqual(names, defined_names.from_preprocessed(I_TEXT))
+        self.assertIn("PAY-FILE", names)
+        self.assertIn("AMT-IDX", names)
+
     def test_names_noted_for_a_preprocessed_file_while_it_is_the_same(self):
         programs = data_entries.parse_programs(I_TEXT)
         defined_names.note("pay.i", (10, 20, 30), programs)
