@@ -49,23 +49,22 @@ class KeptNames(unittest.TestCase):
         kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES, I_NAMES)
         with open(self.entry(), "rb") as handle:
             good = handle.read()
-        header = json.loads(good.split(b"\n", 1)[0])
 
-        def forged(body):
+        def forged(body, **fields):
             # Its checksum fitted: what only other code could have written.
-            header["body"] = [len(body), zlib.crc32(body)]
+            header = json.loads(good.split(b"\n", 1)[0])
+            header.update(fields, body=[len(body), zlib.crc32(body)])
             return json.dumps(header).encode() + b"\n" + body
 
+        body = good.split(b"\n", 1)[1]
         cases = [
             ("truncated", good[:-3]),
             ("a byte changed", good[:-5] + b"X" + good[-4:]),
             ("no body", good.split(b"\n", 1)[0]),
-            ("not JSON", forged(b'{"c": [')),
-            ("not a dict", forged(b'["PAYROLL"]')),
-            ("no i names", forged(b'{"c": []}')),
-            ("a name not a string", forged(b'{"c": [], "i": ["A", 3]}')),
-            ("names not sorted", forged(b'{"c": [], "i": ["B", "A"]}')),
-            ("c names not a list", forged(b'{"c": "PAYROLL", "i": []}')),
+            ("names not sorted", forged(b"B\nA", c_names=0)),
+            ("more C names than names", forged(body, c_names=99)),
+            ("a count not a number", forged(body, c_names="2")),
+            ("no count", forged(body, c_names=None)),
             ("another format", good.replace(b'"format":"glimber-map ', b'"format":"glimber-map 0')),
         ]
         for why, damaged in cases:
@@ -74,6 +73,20 @@ class KeptNames(unittest.TestCase):
                 with open(self.entry(), "wb") as out:
                     out.write(damaged)
                 self.assertIsNone(kept_names.load(C_PATH, I_PATH, STAMPS))
+        with self.subTest("the good entry, written again"):
+            with open(self.entry(), "wb") as out:
+                out.write(forged(body))
+            self.assert_names(kept_names.load(C_PATH, I_PATH, STAMPS))
+
+    def test_a_name_with_a_line_feed_keeps_nothing(self):
+        kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES | {"A\nB"}, I_NAMES)
+        self.assertIsNone(kept_names.load(C_PATH, I_PATH, STAMPS))
+
+    def test_no_names_round_trip(self):
+        kept_names.save(C_PATH, I_PATH, STAMPS, set(), [])
+        names = kept_names.load(C_PATH, I_PATH, STAMPS)
+        self.assertIsInstance(names, defined_names.UnitNames)
+        self.assertNotIn("PAYROLL", names)
 
     def test_no_home_for_kept_entries_keeps_nothing(self):
         with open(os.path.join(self.top, "file"), "w"):
