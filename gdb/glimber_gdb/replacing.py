@@ -30,6 +30,9 @@ def _joined(texts, word):
     """The program text lines `texts` as one text, or "" when it does not
     hold `word` (upper case) in any case: a case-blind search that begins
     with a word boundary is tried at every character of a big source."""
+    holds = getattr(texts, "holds", None)    # a source_window.ProgramText
+    if holds is not None and not holds(word):
+        return ""
     text = "\n".join(texts)
     return text if word in text.upper() else ""
 

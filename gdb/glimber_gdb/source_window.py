@@ -5,12 +5,12 @@ the identification area, 73-80, are no part of the program; a comment line has
 none), in free form the whole line up to a *> comment. A >>SOURCE FORMAT
 directive (or $SET SOURCEFORMAT) switches the form for the lines after it."""
 
+import collections.abc
 import re
 
 _DIRECTIVE = re.compile(r">>\s*SOURCE\s+(?:FORMAT\s+)?(?:IS\s+)?(FREE|FIXED)\b"
                         r"|\$\s*SET\s+SOURCEFORMAT\s*\(?\s*[\"']?(FREE|FIXED)", re.I)
-_FIXED_COMMENT = "*/"
-_FIXED_COMMENT_MARKS = frozenset(_FIXED_COMMENT)
+_FIXED_COMMENT_MARKS = frozenset("*/")
 _FREE_COMMENT = "*>"
 
 
@@ -26,18 +26,12 @@ def is_free_form(c_text):
 
 def program_text(lines, free):
     """For each line (str, without its line feed), the part the compiler reads
-    as program text; directives give "" and switch the form for what follows."""
+    as program text; directives give "" and switch the form for what follows.
+    A sequence of str: a list, or, for lines with no directive in them, a
+    ProgramText that cuts a line when it is asked for."""
     joined = "\n".join(lines)
     if ">>" not in joined and "$" not in joined:
-        # No directive: one form throughout, each line cut without a loop
-        # of Python statements (a big source is read whole at the first stop).
-        if free:
-            texts = list(lines)
-        else:
-            texts = ["" if line[6:7] in _FIXED_COMMENT_MARKS else line[7:72] for line in lines]
-        if _FREE_COMMENT in joined:
-            texts = [text if _FREE_COMMENT not in text else text[:text.find(_FREE_COMMENT)] for text in texts]
-        return texts
+        return ProgramText(lines, free, joined)
     joined = None
     texts = []
     for line in lines:
@@ -47,19 +41,70 @@ def program_text(lines, free):
         if directive is not None:
             free = (directive.group(1) or directive.group(2)).upper() == "FREE"
             texts.append("")
-            continue
-        if free:
-            comment = line.find(_FREE_COMMENT)
-            texts.append(line if comment < 0 else line[:comment])
-            continue
-        if len(line) > 6 and line[6] in _FIXED_COMMENT:
-            texts.append("")
-            continue
-        # A *> floating comment is allowed in fixed form too.
-        text = line[7:72]
-        comment = text.find(_FREE_COMMENT)
-        texts.append(text if comment < 0 else text[:comment])
+        else:
+            texts.append(_cut(line, free))
     return texts
+
+
+def _cut(line, free):
+    """The program text of a line in a form that no directive switches."""
+    if not free:
+        if line[6:7] in _FIXED_COMMENT_MARKS:
+            return ""
+        # A *> floating comment is allowed in fixed form too.
+        line = line[7:72]
+    comment = line.find(_FREE_COMMENT)
+    return line if comment < 0 else line[:comment]
+
+
+# The words ProgramText.holds answers from the lines as read: those the
+# searches for REPLACE and COPY begin with.
+_HELD_WORDS = ("REPLAC", "REPLACE", "COPY")
+
+
+class ProgramText(collections.abc.Sequence):
+    """The program text of lines of one form, with no directive in them: a
+    line is cut when it is asked for, all of them only when all are (the
+    first stop of a session in a big source asks for a window of them)."""
+
+    __slots__ = ("_lines", "_free", "_all", "_held")
+
+    def __init__(self, lines, free, joined=None):
+        self._lines = lines
+        self._free = free
+        self._all = None
+        # The program text is part of the lines: a word none of them holds
+        # in any case is in none of it.
+        upper = ("\n".join(lines) if joined is None else joined).upper()
+        self._held = {word: word in upper for word in _HELD_WORDS}
+
+    def __len__(self):
+        return len(self._lines)
+
+    def __getitem__(self, at):
+        if self._all is not None:
+            return self._all[at]
+        if isinstance(at, slice):
+            return [_cut(line, self._free) for line in self._lines[at]]
+        return _cut(self._lines[at], self._free)
+
+    def __iter__(self):
+        if self._all is None:
+            free = self._free
+            self._all = [_cut(line, free) for line in self._lines]
+        return iter(self._all)
+
+    def __eq__(self, other):
+        if isinstance(other, (list, ProgramText)):
+            return list(self) == list(other)
+        return NotImplemented
+
+    __hash__ = None
+
+    def holds(self, word):
+        """Whether the text may hold `word` (upper case): False only where it
+        does not."""
+        return self._held.get(word, True)
 
 
 def window(texts, line, range_, slack=0):

@@ -3,7 +3,7 @@
 
 import unittest
 
-from glimber_gdb import replacing
+from glimber_gdb import replacing, source_window
 
 
 class AliasesTest(unittest.TestCase):
@@ -18,6 +18,11 @@ class AliasesTest(unittest.TestCase):
         for texts, expected in cases:
             with self.subTest(texts=texts):
                 self.assertEqual(replacing.aliases(texts), expected)
+                # As glimber has them: the program text of the source's lines,
+                # which tells when no line holds the word searched for.
+                self.assertEqual(replacing.aliases(source_window.program_text(texts, True)), expected)
+                self.assertEqual(replacing.aliases(source_window.program_text([t.lower() for t in texts], True)),
+                                 expected)
 
 
 W, L, T, G = "word", "leading", "trailing", "tag"
@@ -65,6 +70,10 @@ class RulesTest(unittest.TestCase):
                           [rule(G, ":PFX:", "HS"), rule(W, "WS-OLD", "WS-NEW")]])
         self.assertEqual(replacing.rules_for_copybook("PLAIN", [main]), [[rule(W, "WS-OLD", "WS-NEW")]])
         self.assertEqual(replacing.rules_for_copybook("OTHER", [main]), [])
+        as_read = source_window.program_text(main, True)
+        self.assertEqual(replacing.rules_for_copybook("PFXPROC", [as_read]),
+                         replacing.rules_for_copybook("PFXPROC", [main]))
+        self.assertEqual(replacing.rules_for_copybook("PLAIN", [as_read]), [[rule(W, "WS-OLD", "WS-NEW")]])
 
     def test_written_names(self):
         items = {"WS-COUNT", "WS-NAME", "WS", "HS-COUNT"}

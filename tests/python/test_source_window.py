@@ -39,6 +39,25 @@ class ProgramTextTest(unittest.TestCase):
                     self.assertEqual(plain[0].strip(), "MOVE A TO B." if not free else "000100 MOVE A TO B.")
                     self.assertEqual(plain[1:3], ["", ""] if not free else lines[1:3])
 
+    def test_lines_are_cut_when_asked_for_as_when_all_are(self):
+        lines = ["000100 MOVE A TO B. *> c", "      *COMMENT", "       Replace ==X== BY ==Y==.", "ab"]
+        for free in (False, True):
+            with self.subTest(free=free):
+                whole = list(source_window.program_text(lines, free))
+                asked = source_window.program_text(lines, free)
+                self.assertEqual([asked[i] for i in range(-len(lines), len(lines))], whole + whole)
+                self.assertEqual(asked[1:3], whole[1:3])
+                self.assertEqual(source_window.window(source_window.program_text(lines, free), 2, 1),
+                                 source_window.window(whole, 2, 1))
+                with self.assertRaises(IndexError):
+                    asked[len(lines)]
+
+    def test_program_text_tells_which_words_it_cannot_hold(self):
+        texts = source_window.program_text(["       Replace ==X== BY ==Y==.", "       MOVE X TO Z."], False)
+        self.assertTrue(texts.holds("REPLAC"))
+        self.assertFalse(texts.holds("COPY"))
+        self.assertTrue(texts.holds("ANY-OTHER-WORD"))    # not looked for: may be there
+
     def test_free_form_from_compile_command(self):
         self.assertTrue(source_window.is_free_form("/* Compile command cobc -g -free x.cob */"))
         self.assertFalse(source_window.is_free_form("/* Compile command cobc -g x.cob */"))
