@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Times the first `glimber` of a GDB session in a big program, as a user
+meets it: a first session, with nothing kept on disk (the map is built and
+kept, the unit's names found and kept), then later sessions on what the
+first kept. Each session is a `gdb -batch` of its own, stopped at the first
+statement of the PROCEDURE DIVISION; the time is that of the `glimber`
+command inside GDB, and GDB's growth (peak resident size) across it.
+
+    python3 bench/gdb_session_start.py GLIMBER_RW [RECORDS... | FOLDER...]
+
+RECORDS (default 2500 12500: 22,500 and 112,500 items) records of the
+program of bench/data_map_build.py, compiled with cobc -g -x in a temporary
+folder (the largest takes cobc a minute); a FOLDER already holds such a
+bench.cbl compiled so (named pRECORDS), and is only read. RUNS (default 3)
+first sessions, each followed by LATER (default 3) later ones; medians are
+printed. BEFORE=OTHER_GDB_DIR times another copy of the extension (the gdb/
+folder of an older commit) in the same runs, each session right after the
+same one of this copy, its kept files apart. Asserts nothing. Needs cobc
+and gdb.
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from data_map_build import compiled  # noqa: E402
+
+RUNS = int(os.environ.get("RUNS", "3"))
+LATER = int(os.environ.get("LATER", "3"))
+
+# Prints the command's milliseconds and GDB's growth in bytes.
+TIMED = (
+    "python import resource, time; "
+    "_grown = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss; _t = time.perf_counter()",
+    "glimber",
+    "python print('GLIMBER-STOP %.3f %d' % ((time.perf_counter() - _t) * 1e3, "
+    "(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - _grown) * 1024))",
+)
+
+
+def first_statement(source):
+    with open(source) as handle:
+        for number, line in enumerate(handle, 1):
+            if line.strip() == "PROCEDURE DIVISION.":
+                return number + 1
+    raise SystemExit("no PROCEDURE DIVISION in %s" % source)
+
+
+def session(tool, gdb_dir, folder, cache, line):
+    argv = ["gdb", "-q", "-batch", "-nx", "-ex", "set pagination off",
+            "-ex", "source %s" % os.path.join(gdb_dir, "glimber.py"),
+            "-ex", "break bench.cbl:%d" % line, "-ex", "run"]
+    for command in TIMED:
+        argv += ["-ex", command]
+    argv += ["-ex", "kill", "./bench"]
+    env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=cache)
+    out = subprocess.run(argv, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         text=True, check=False).stdout
+    for text in out.splitlines():
+        if text.startswith("GLIMBER-STOP "):
+            milliseconds, grown = text.split()[1:]
+            return float(milliseconds), int(grown)
+    raise SystemExit("no glimber stop in the session:\n" + out)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    tool = os.path.abspath(sys.argv[1])
+    sizes = sys.argv[2:] or ["2500", "12500"]
+    if not shutil.which("gdb") or (not shutil.which("cobc") and not all(os.path.isdir(s) for s in sizes)):
+        print("gdb or cobc is not installed")
+        return 77
+    gdb_dirs = [os.path.join(HERE, "..", "gdb")] + ([os.path.abspath(os.environ["BEFORE"])]
+                                                     if os.environ.get("BEFORE") else [])
+    top = tempfile.mkdtemp(prefix="glimber-session-")
+    try:
+        print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
+        print("  items   source   first session        later sessions")
+        for size in sizes:
+            if os.path.isdir(size):
+                folder = os.path.abspath(size)
+            else:
+                folder = compiled(shutil.which("cobc"), top, int(size))
+            line = first_statement(os.path.join(folder, "bench.cbl"))
+            items = 9 * int(os.path.basename(folder).lstrip("p"))
+            figures = {tree: ([], []) for tree in range(len(gdb_dirs))}
+            for _ in range(RUNS):
+                for tree, gdb_dir in enumerate(gdb_dirs):
+                    cache = os.path.join(top, "cache%d" % tree)
+                    shutil.rmtree(cache, ignore_errors=True)
+                    figures[tree][0].append(session(tool, gdb_dir, folder, cache, line))
+                for _ in range(LATER):
+                    for tree, gdb_dir in enumerate(gdb_dirs):
+                        figures[tree][1].append(session(tool, gdb_dir, folder, os.path.join(top, "cache%d" % tree),
+                                                        line))
+            source_mb = os.path.getsize(os.path.join(folder, "bench.cbl")) / 1e6
+            for tree in range(len(gdb_dirs)):
+                first, later = figures[tree]
+                print("%7d %6.1f MB  %7.0f ms %6.1f MB  %7.1f ms %6.1f MB%s" % (
+                    items, source_mb, statistics.median(t for t, _ in first),
+                    statistics.median(g for _, g in first) / 1e6, statistics.median(t for t, _ in later),
+                    statistics.median(g for _, g in later) / 1e6, "" if tree == 0 else "  (BEFORE)"))
+    finally:
+        shutil.rmtree(top)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
