@@ -106,16 +106,29 @@ def _unchanged(stamps):
 _units = {}
 
 
+# New objects still tracked after the pause that make it worth moving them
+# to the oldest generation at once (a look-up in a built map makes a few).
+_PROMOTED_AFTER = 10000
+
+
 @contextlib.contextmanager
 def _no_collection():
     """Python's cycle collector paused: a build makes objects by the hundred
     thousand and frees none of them, and each full collection would walk them
-    all again (two fifths of a big build's time)."""
+    all again (two fifths of a big build's time). What a build leaves lives
+    as long as its map: it goes to the oldest generation at once (freeze and
+    unfreeze, each a splice of lists), and is not walked first by a young
+    collection, then by a middle one, on the way there (68 and 41 ms at
+    112,500 items). A cycle among them is collected with the old ones."""
     was_enabled = gc.isenabled()
     gc.disable()
+    young = gc.get_count()[0]
     try:
         yield
     finally:
+        if gc.get_count()[0] - young > _PROMOTED_AFTER:
+            gc.freeze()
+            gc.unfreeze()
         if was_enabled:
             gc.enable()
 

@@ -2,6 +2,7 @@
 """Tests of the map loader: maps built from what cobc generates, the computed
 layout checked field by field against it, and maps from committed generated files."""
 
+import gc
 import os
 import re
 import shutil
@@ -408,6 +409,24 @@ class MapFromGeneratedFiles(unittest.TestCase):
             self.assertIs(self.load("ORDERS_"), outer)
             self.assertIs(self.load("SHIPPING_0_"), nested)
             self.assertEqual(nested.find("SHIP-DAYS")[0].offset, 4)
+
+    def test_what_a_build_leaves_goes_to_the_oldest_generation(self):
+        """A young collection would walk the new map's items, and then a
+        middle one: they are old at once. A look-up makes too few objects to
+        move anything."""
+        blocker = os.path.join(self.folder, "no-cache")
+        open(blocker, "w").close()
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}), \
+                mock.patch.object(map_loader, "_PROMOTED_AFTER", 100):
+            gc.collect()
+            program_map = self.load("ORDERS_")
+            young = {id(o) for o in gc.get_objects(generation=0)} | {id(o) for o in gc.get_objects(generation=1)}
+            self.assertTrue(program_map.items)
+            self.assertFalse([item for item in program_map.items if id(item) in young])
+            self.assertTrue(gc.isenabled())
+            with mock.patch.object(gc, "freeze") as freeze:
+                self.assertIs(self.load("ORDERS_"), program_map)
+            freeze.assert_not_called()
 
     def test_a_build_that_fails_part_way_is_made_again_from_the_files(self):
         # A build lets go of the entries it is made from as it goes: after one
