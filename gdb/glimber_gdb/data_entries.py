@@ -201,7 +201,8 @@ class SourceProgram:
         self.entries = []
         # The names it defines, upper case: its own, then those of its
         # entries (data and index names) and files, as the parse meets them
-        # (gathered as each entry is made, not by a pass over them all after).
+        # (gathered as each entry is made, not by a pass over them all after;
+        # defined_names.of_programs sorts them).
         self.names = [program_id.upper()]
         self.records = []
         self.decimal_comma = False
