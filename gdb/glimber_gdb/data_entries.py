@@ -258,12 +258,7 @@ def parse_programs(text):
             if entry is not None:
                 if fd_global and section == "file":
                     entry.global_ = True
-                program = stack[-1]
-                program.entries.append(entry)
-                if entry.name is not None:
-                    program.names.append(entry.name)
-                if entry.index_names:
-                    program.names += entry.index_names
+                _add_entry(stack[-1], entry)
             continue
         if expect_id:
             expect_id = False
@@ -328,13 +323,16 @@ def parse_programs(text):
         if entry is not None and section == "file" and fd_global:
             entry.global_ = True
         if entry is not None:
-            program = stack[-1]
-            program.entries.append(entry)
-            if entry.name is not None:
-                program.names.append(entry.name)
-            if entry.index_names:
-                program.names += entry.index_names
+            _add_entry(stack[-1], entry)
     return programs
+
+
+def _add_entry(program, entry):
+    program.entries.append(entry)
+    if entry.name is not None:
+        program.names.append(entry.name)
+    if entry.index_names:
+        program.names += entry.index_names
 
 
 def _same_record_areas(words):
