@@ -69,13 +69,14 @@ class ProgramText(collections.abc.Sequence):
 
     __slots__ = ("_lines", "_free", "_all", "_held")
 
-    def __init__(self, lines, free, joined=None):
+    def __init__(self, lines, free, joined):
+        """`joined`: the lines joined by line feeds, as program_text has them."""
         self._lines = lines
         self._free = free
         self._all = None
         # The program text is part of the lines: a word none of them holds
         # in any case is in none of it.
-        upper = ("\n".join(lines) if joined is None else joined).upper()
+        upper = joined.upper()
         self._held = {word: word in upper for word in _HELD_WORDS}
 
     def __len__(self):
