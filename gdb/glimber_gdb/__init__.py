@@ -23,10 +23,13 @@ From the source to a value shown:
   references, reference_values: references with data-name subscripts and
     reference modification, and what they point at now;
   quoting: text values in quotes, bounded, UTF-8 where the terminal is;
-  source_window: the program text of the source lines around a line;
+  source_window: the program text of the source lines around a line
+    (source_index: where a source's blocks of lines start, kept on disk so
+    that a later session reads only the blocks it shows);
   defined_names: the names a unit defines, for what "other names" lists
     (kept_names: kept on disk beside the maps for the next session);
-  replacing: names the source writes that REPLACE/COPY REPLACING change.
+  replacing: names the source writes that REPLACE/COPY REPLACING change
+    (unit_sources: the unit's source files the .i names, kept on disk).
 
 Only these modules import gdb, and run inside GDB alone: assign, build_identity,
 cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,

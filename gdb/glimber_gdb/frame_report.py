@@ -7,7 +7,8 @@ there, with what it points at now."""
 import os
 
 from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, replacing,
-                         report, source_path, source_window, tool)
+                         report, source_index, source_path, source_window, tool,
+                         unit_sources)
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
 
@@ -63,28 +64,41 @@ def frame_report(frame, sal, range_, previous=None, styled=True):
 
 def program_texts(where):
     """The program text of each line of the frame's source, or None."""
-    try:
-        stat = os.stat(where.path)
-        lines = source_window.read_lines(where.path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
-    except (OSError, ValueError):
-        return None
-    return _program_text(lines, position.free_form(where))
+    return _program_text(where.path, position.free_form(where))
 
 
-# (id of the lines source_window.read_lines keeps, free form) -> (those lines,
-# their program text): a whole file's, worked out once while it stays the
-# same, not again at every stop.
+# (path, free form) -> (the file's stamp, its program text): a whole file's,
+# worked out once while it stays the same, not again at every stop.
 _texts = {}
 
 
-def _program_text(lines, free):
-    key = (id(lines), free)
-    kept = _texts.get(key)
-    if kept is None or kept[0] is not lines:
-        if len(_texts) > 16:
-            _texts.clear()
-        kept = _texts[key] = (lines, source_window.program_text(lines, free))
-    return kept[1]
+def _program_text(path, free):
+    """The program text of the file at `path` cut in form `free` from its
+    first line (read through its kept index when it has one), or None."""
+    try:
+        stat = os.stat(path)
+    except (OSError, ValueError):
+        return None
+    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+    kept = _texts.get((path, free))
+    if kept is not None and kept[0] == stamp:
+        return kept[1]
+    index = source_index.load(path, stamp, free)
+    if index is not None:
+        texts = source_window.FileText(path, stamp, free, index)
+    else:
+        try:
+            lines = source_window.read_lines(path, stamp)
+        except (OSError, ValueError):
+            return None
+        texts = source_window.program_text(lines, free)
+        index = source_index.of_lines(lines, free, stat.st_size)
+        if index is not None:
+            source_index.save(path, stamp, free, index)
+    if len(_texts) > 16:
+        _texts.clear()
+    _texts[(path, free)] = (stamp, texts)
+    return texts
 
 
 # (id of the texts, id of the map, path) -> (the texts, the map, the unit's
@@ -154,32 +168,19 @@ def _unit_texts(where):
     i_path = os.path.splitext(c_path)[0] + ".i"
     try:
         stat = os.stat(i_path)
-        stamp = (i_path, stat.st_size, stat.st_mtime_ns, stat.st_ino)
-        if _unit_files.get("stamp") != stamp:
-            # The .i is read whole once a build, not at every stop.
-            with open(i_path, "rb") as handle:
-                _unit_files.update(stamp=stamp, names=replacing.unit_files(handle.read().decode("latin-1")))
+        names = unit_sources.of_unit(i_path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
     except (OSError, ValueError):
         return []
     free = position.free_form(where)
     out = []
-    for name in _unit_files["names"]:
+    for name in names:
         for folder in (os.path.dirname(c_path), os.path.dirname(where.path), ""):
             path = os.path.join(folder, name)
-            try:
-                out.append((os.path.realpath(path), _program_text(_read(path), free)))
+            texts = _program_text(path, free)
+            if texts is not None:
+                out.append((os.path.realpath(path), texts))
                 break
-            except (OSError, ValueError):
-                continue
     return out
-
-
-_unit_files = {}
-
-
-def _read(path):
-    stat = os.stat(path)
-    return source_window.read_lines(path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
 
 
 def _renamed_lines(reader, program_map, names, renamed, previous, seen):

@@ -187,6 +187,11 @@ def write_entry(key, stamps, fields, write_body):
                 pass
 
 
+def write_fields(key, stamps, fields):
+    """Keeps an entry for `key` that is all header: `fields` and what identifies it."""
+    write_entry(key, stamps, fields, lambda _out, _restart: (0, 0))
+
+
 def _header(header, size, crc):
     return header[:-1] + b',"body":[%20d,%20d]}\n' % (size, crc)
 

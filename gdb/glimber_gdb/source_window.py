@@ -35,15 +35,41 @@ def program_text(lines, free):
     joined = None
     texts = []
     for line in lines:
-        # What the directive search needs first, found far faster than it:
-        # a big source is read whole at the first stop.
-        directive = _DIRECTIVE.search(line) if ">>" in line or "$" in line else None
-        if directive is not None:
-            free = (directive.group(1) or directive.group(2)).upper() == "FREE"
+        switched = _switched_form(line)
+        if switched is not None:
+            free = switched
             texts.append("")
         else:
             texts.append(_cut(line, free))
     return texts
+
+
+def forms_at(lines, free, stride):
+    """The form (True for free) in force at each `stride`-th line, from the
+    first: what cutting the lines from there on starts with."""
+    joined = "\n".join(lines)
+    if ">>" not in joined and "$" not in joined:
+        return [free] * len(range(0, len(lines), stride))
+    joined = None
+    forms = []
+    for at, line in enumerate(lines):
+        if at % stride == 0:
+            forms.append(free)
+        switched = _switched_form(line)
+        if switched is not None:
+            free = switched
+    return forms
+
+
+def _switched_form(line):
+    """The form a directive line switches to (True for free), None for a line
+    that is no directive."""
+    # What the directive search needs first, found far faster than it: a big
+    # source is read whole at the first stop.
+    if ">>" not in line and "$" not in line:
+        return None
+    directive = _DIRECTIVE.search(line)
+    return None if directive is None else (directive.group(1) or directive.group(2)).upper() == "FREE"
 
 
 def _cut(line, free):
@@ -74,10 +100,7 @@ class ProgramText(collections.abc.Sequence):
         self._lines = lines
         self._free = free
         self._all = None
-        # The program text is part of the lines: a word none of them holds
-        # in any case is in none of it.
-        upper = joined.upper()
-        self._held = {word: word in upper for word in _HELD_WORDS}
+        self._held = held_words(joined)
 
     def __len__(self):
         return len(self._lines)
@@ -105,7 +128,106 @@ class ProgramText(collections.abc.Sequence):
     def holds(self, word):
         """Whether the text may hold `word` (upper case): False only where it
         does not."""
-        return self._held.get(word, True)
+        return word in self._held or word not in _HELD_WORDS
+
+
+def held_words(joined):
+    """Those of the words ProgramText.holds answers that the lines `joined`
+    (by line feeds) hold in any case: the program text is part of the lines,
+    so a word none of them holds is in none of it."""
+    upper = joined.upper()
+    return frozenset(word for word in _HELD_WORDS if word in upper)
+
+
+class FileText(collections.abc.Sequence):
+    """The program text of a source file read through its index (see
+    source_index): only the blocks of lines that are asked for, the whole
+    file only when all of it is, so that a stop in a big source that has not
+    changed since an earlier session reads a few blocks of it."""
+
+    __slots__ = ("_path", "_stamp", "_free", "_index", "_blocks", "_all")
+
+    # Blocks kept: a window spans two at most, a few steps move it along.
+    _KEPT_BLOCKS = 4
+
+    def __init__(self, path, stamp, free, index):
+        """`stamp`: the file's (size, mtime_ns, inode) when `index` was found for it."""
+        self._path = path
+        self._stamp = stamp
+        self._free = free
+        self._index = index
+        self._blocks = {}
+        self._all = None
+
+    def __len__(self):
+        return self._index.count if self._all is None else len(self._all)
+
+    def __getitem__(self, at):
+        if self._all is not None:
+            return self._all[at]
+        if isinstance(at, slice):
+            return [self[i] for i in range(*at.indices(len(self)))]
+        if at < 0:
+            at += len(self)
+        if not 0 <= at < len(self):
+            raise IndexError("line out of range")
+        stride = self._index.stride
+        block = self._block(at // stride)
+        if block is None:
+            whole = self._whole()
+            return whole[at] if at < len(whole) else ""
+        return block[at % stride]
+
+    def __iter__(self):
+        return iter(self._whole())
+
+    def holds(self, word):
+        return word in self._index.held or word not in _HELD_WORDS
+
+    def _block(self, number):
+        """The program text of the `number`-th block of lines, or None when
+        the file no longer has the lines its index says."""
+        block = self._blocks.get(number)
+        if block is not None:
+            return block
+        index = self._index
+        first = number * index.stride
+        wanted = min(index.stride, index.count - first)
+        start = index.starts[number]
+        end = index.starts[number + 1] if number + 1 < len(index.starts) else None
+        try:
+            with open(self._path, "rb") as handle:
+                # The line feed before the block is read too: it shows that
+                # the block begins where a line does.
+                handle.seek(start - 1 if start else 0)
+                data = handle.read(end - start + 1 if start else end) if end is not None else handle.read()
+        except (OSError, ValueError):
+            return None
+        if start:
+            if data[:1] != b"\n":
+                return None
+            data = data[1:]
+        lines = data.decode("latin-1").split("\n")
+        if end is not None:
+            if lines[-1]:
+                return None
+            lines.pop()
+        if len(lines) != wanted:
+            return None
+        if len(self._blocks) >= self._KEPT_BLOCKS:
+            self._blocks.clear()
+        block = self._blocks[number] = program_text(lines, index.forms[number])
+        return block
+
+    def _whole(self):
+        """The program text of the whole file as it is now; lines of no text
+        when it cannot be read."""
+        if self._all is None:
+            try:
+                self._all = list(program_text(read_lines(self._path, self._stamp), self._free))
+            except (OSError, ValueError):
+                self._all = [""] * len(self)
+        return self._all
 
 
 def window(texts, line, range_, slack=0):

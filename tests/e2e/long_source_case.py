@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""A source of several thousand lines, stopped at in two GDB sessions on one
+cache: the first reads the source whole and keeps its index, the second
+reads only the blocks of lines around each stop through that index. Both
+must show the same lines at every stop, and each item's value as the
+program DISPLAYed it.
+
+usage: long_source_case.py GLIMBER_RW GLIMBER_PY WORK_DIR
+
+The program is written here: its items on lines far apart, stops in the
+first block of lines, on both sides of a block's first line, in free form
+after a >>SOURCE directive in the middle, and in the last block.
+"""
+
+import os
+import sys
+
+import e2e_support
+
+ITEMS = 420
+# Comment lines between statements: enough to carry the statements across
+# several blocks of the index.
+FILLER = 6
+STOPS_AT = (3, 85, 86, 231, 300, ITEMS)
+
+
+def item(number):
+    return "F-%04d" % number
+
+
+def program():
+    """The lines of the program, and the line of each stopped-at statement."""
+    lines = ["       IDENTIFICATION DIVISION.", "       PROGRAM-ID. LONGSRC.",
+             "       DATA DIVISION.", "       WORKING-STORAGE SECTION."]
+    lines += ["       01 %s PIC 9(4) VALUE %d." % (item(n), n) for n in range(1, ITEMS + 1)]
+    lines += ["       PROCEDURE DIVISION.", "       MAIN-PARA."]
+    lines += ['           DISPLAY "%s=" %s' % (item(n), item(n)) for n in STOPS_AT]
+    stops = {}
+    free = False
+    for number in range(1, ITEMS + 1):
+        if number == 200:
+            lines.append("       >>SOURCE FORMAT IS FREE")
+            free = True
+        elif number == 350:
+            lines.append(">>SOURCE FORMAT IS FIXED")
+            free = False
+        for _ in range(FILLER):
+            lines.append("*> filler" if free else "      * filler")
+        if number in STOPS_AT:
+            stops[number] = len(lines) + 1
+        lines.append(("ADD 1 TO %s" if free else "           ADD 1 TO %s") % item(number))
+    lines.append("STOP RUN." if free else "           STOP RUN.")
+    return lines, stops
+
+
+def session(gdb, script, tool, work, stops):
+    args = [gdb, "-batch", "-nx", "-ex", "source " + script]
+    for line in stops.values():
+        args += ["-ex", "break longsrc.cbl:%d" % line]
+    args += ["-ex", "run > program.out"]
+    for _ in stops:
+        args += ["-ex", "echo <<<\\n", "-ex", "glimber", "-ex", "echo >>>\\n", "-ex", "continue"]
+    env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))
+    return e2e_support.run(args + ["./longsrc"], cwd=work, env=env).stdout.decode("utf-8", "replace")
+
+
+def stop_reports(lines):
+    """The lines glimber printed at each stop (GDB's own, of the stop and of
+    the end, can come out among them)."""
+    reports, current = [], None
+    for line in lines:
+        if line == "<<<":
+            current = []
+        elif line == ">>>":
+            reports.append(current)
+        elif current is not None and (" = " in line or line.startswith(("other names: ", "glimber"))):
+            current.append(line)
+    return reports
+
+
+def main(tool, script, work):
+    gdb = e2e_support.gdb_with_python()
+    e2e_support.fresh_work(work, script)
+    script = os.path.join(work, "share", "glimber", "glimber.py")
+    lines, stops = program()
+    with open(os.path.join(work, "longsrc.cbl"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+    if not e2e_support.compiled(["-x", "-o", "longsrc", "longsrc.cbl"], work):
+        return 1
+    e2e_support.require_ptrace(gdb, "./longsrc", work)
+    first = session(gdb, script, tool, work, stops)
+    shown = e2e_support.displayed_text(os.path.join(work, "program.out"))
+    second = session(gdb, script, tool, work, stops)
+    failures = []
+    for name, text in (("first", first), ("second", second)):
+        if e2e_support.python_error(text):
+            failures.append("a Python error in the %s session:\n%s" % (name, text))
+    first_reports = stop_reports(first.splitlines())
+    second_reports = stop_reports(second.splitlines())
+    if len(first_reports) != len(stops):
+        failures.append("the first session stopped %d times, not %d:\n%s" % (len(first_reports), len(stops), first))
+    for number, report in zip(stops, first_reports):
+        wanted = "%s = %s" % (item(number), shown.get(item(number)))
+        if wanted not in report:
+            failures.append("at %s the first session showed no %r:\n%s" % (item(number), wanted, "\n".join(report)))
+    if second_reports != first_reports:
+        failures.append("the second session, on the kept index, showed other lines:\n--- first\n%s\n--- second\n%s"
+                        % ("\n".join(map("\n".join, first_reports)), "\n".join(map("\n".join, second_reports))))
+    kept = [name for name in os.listdir(os.path.join(work, "cache", "glimber", "maps")) if name.endswith(".json")]
+    if len(kept) < 3:
+        failures.append("the first session kept %d entries, not the map, the names and the index" % len(kept))
+    for failure in failures:
+        print("FAILED: " + failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))

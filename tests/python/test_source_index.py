@@ -1,0 +1,163 @@
+# SPDX-License-Identifier: MIT
+"""Tests of a source file read through its kept index: every line's program
+text is what reading the whole file gives, and an index that is stale,
+damaged or not the file's is never taken for it."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+import zlib
+from unittest import mock
+
+from glimber_gdb import map_cache, source_index, source_window
+
+BLOCK = source_index.STRIDE
+
+
+def fixed(text, number):
+    return "%06d %-65s%-8s" % (number, text, "SEQ%05d" % number)
+
+
+def lines_of(count, every):
+    """`count` fixed-form lines, a comment or a statement, with the line
+    `every` gives for some numbers in between."""
+    lines = []
+    for number in range(count):
+        special = every(number)
+        if special is not None:
+            lines.append(special)
+        elif number % 7 == 3:
+            lines.append("%06d*COMMENT %d" % (number, number))
+        else:
+            lines.append(fixed("MOVE A-%d TO B *> c" % number, number))
+    return lines
+
+
+def switches(number):
+    # Form switches on either side of a block's first line, and one on it.
+    return {BLOCK - 1: "       >>SOURCE FORMAT IS FREE", BLOCK: "free text *> x",
+            2 * BLOCK: "  >>SOURCE FIXED", 2 * BLOCK + 5: "       Replace ==X== BY ==Y==."}.get(number)
+
+
+class SourceIndex(unittest.TestCase):
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="glimber-source-index-")
+        self.addCleanup(shutil.rmtree, self.top)
+        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
+        env.start()
+        self.addCleanup(env.stop)
+        self.path = os.path.join(self.top, "prog.cbl")
+
+    def write(self, lines, end="\n"):
+        with open(self.path, "wb") as out:
+            out.write(end.join(lines).encode("latin-1") + end.encode())
+        stat = os.stat(self.path)
+        return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
+
+    def indexed(self, lines, free):
+        """The file of `lines` read the two ways: whole, and through its index."""
+        stamp = self.write(lines)
+        whole = source_window.read_lines(self.path, ("whole",) + stamp)
+        index = source_index.of_lines(whole, free, stamp[0])
+        self.assertIsNotNone(index)
+        return list(source_window.program_text(whole, free)), source_window.FileText(self.path, stamp, free, index)
+
+    def test_each_line_reads_as_when_the_file_is_read_whole(self):
+        cases = [
+            ("plain, fixed", lines_of(3 * BLOCK + 10, lambda n: None), False),
+            ("plain, free", lines_of(2 * BLOCK, lambda n: None), True),
+            ("directives across blocks", lines_of(3 * BLOCK + 1, switches), False),
+            ("one short block", lines_of(5, lambda n: None), False),
+        ]
+        for why, lines, free in cases:
+            with self.subTest(why):
+                whole, indexed = self.indexed(lines, free)
+                self.assertEqual(len(indexed), len(whole))
+                for at in list(range(0, len(whole), 97)) + [BLOCK - 1, BLOCK, len(whole) - 1, -1, -len(whole)]:
+                    if abs(at) < len(whole) or at == -len(whole):
+                        self.assertEqual(indexed[at], whole[at], at)
+                self.assertEqual(indexed[BLOCK - 3:BLOCK + 3], whole[BLOCK - 3:BLOCK + 3])
+                self.assertEqual(source_window.window(indexed, BLOCK, 4), source_window.window(whole, BLOCK, 4))
+                with self.assertRaises(IndexError):
+                    indexed[len(whole)]
+                self.assertEqual(list(indexed), whole)
+
+    def test_the_index_tells_which_words_the_file_cannot_hold(self):
+        _, indexed = self.indexed(lines_of(3 * BLOCK + 1, switches), False)
+        self.assertTrue(indexed.holds("REPLAC"))
+        self.assertFalse(indexed.holds("COPY"))
+        self.assertTrue(indexed.holds("ANY-OTHER-WORD"))
+        _, plain = self.indexed(lines_of(10, lambda n: None), False)
+        self.assertFalse(plain.holds("REPLACE"))
+
+    def test_a_file_changed_under_its_index_reads_as_it_is_now(self):
+        lines = lines_of(2 * BLOCK + 3, lambda n: None)
+        stamp = self.write(lines)
+        index = source_index.of_lines(source_window.read_lines(self.path, ("old",) + stamp), False, stamp[0])
+        moved = list(lines)
+        moved[BLOCK - 1], moved[BLOCK] = moved[BLOCK - 1][:-1], moved[BLOCK] + "X"
+        for why, now in [("a line more", lines[:5] + ["      *NEW"] + lines[5:]),
+                         ("a block's first line begins a byte sooner", moved),
+                         ("shorter", lines[:BLOCK + 2]), ("empty", [])]:
+            with self.subTest(why):
+                self.write(now)
+                indexed = source_window.FileText(self.path, ("now", why), False, index)
+                now_text = list(source_window.program_text(now, False)) + [""] * 2 * BLOCK
+                # As the window asks: the length again before each line.
+                asked = [indexed[at] if at < len(indexed) else "" for at in (BLOCK, BLOCK + 1)]
+                self.assertEqual(asked, now_text[BLOCK:BLOCK + 2])
+
+    def test_lines_ending_in_a_carriage_return_are_not_indexed(self):
+        lines = lines_of(BLOCK + 2, lambda n: None)
+        stamp = self.write(lines, end="\r\n")
+        self.assertIsNone(source_index.of_lines(source_window.read_lines(self.path, ("cr",) + stamp), False, stamp[0]))
+
+    def test_a_kept_index_is_the_index_while_the_file_is_the_same(self):
+        stamp = self.write(lines_of(BLOCK + 2, switches))
+        index = source_index.of_lines(source_window.read_lines(self.path, ("kept",) + stamp), False, stamp[0])
+        source_index.save(self.path, stamp, False, index)
+        self.assertEqual(source_index.load(self.path, stamp, False), index)
+        self.assertIsNone(source_index.load(self.path, stamp, True))
+        self.assertIsNone(source_index.load(self.path, (stamp[0], stamp[1] + 1, stamp[2]), False))
+        self.assertIsNone(source_index.load(self.path + "x", stamp, False))
+
+    def test_a_damaged_or_forged_index_is_ignored(self):
+        stamp = self.write(lines_of(2 * BLOCK + 2, lambda n: None))
+        index = source_index.of_lines(source_window.read_lines(self.path, ("forged",) + stamp), False, stamp[0])
+        source_index.save(self.path, stamp, False, index)
+        entry = map_cache.entry_path(["source", self.path, False])
+        with open(entry, "rb") as handle:
+            good = handle.read()
+
+        def forged(**fields):
+            header = json.loads(good.split(b"\n", 1)[0])
+            header.update(fields, body=[0, zlib.crc32(b"")])
+            return json.dumps(header).encode() + b"\n"
+
+        cases = [
+            ("truncated", good[:-3]),
+            ("a start changed", good.replace(b'"starts":[0,', b'"starts":[1,')),
+            ("starts not rising", forged(starts=[0, 9, 5])),
+            ("a start missing", forged(starts=index.starts[:-1])),
+            ("a form missing", forged(forms=index.forms[:-1])),
+            ("a form not a truth value", forged(forms=[0] * len(index.forms))),
+            ("a count of text", forged(count=str(index.count))),
+            ("no stride", forged(stride=0)),
+            ("held words not words", forged(held=[1])),
+        ]
+        for why, damaged in cases:
+            with self.subTest(why):
+                self.assertNotEqual(damaged, good)
+                with open(entry, "wb") as out:
+                    out.write(damaged)
+                self.assertIsNone(source_index.load(self.path, stamp, False))
+        with self.subTest("the good entry, written again"):
+            with open(entry, "wb") as out:
+                out.write(forged())
+            self.assertEqual(source_index.load(self.path, stamp, False), index)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: MIT
+"""Tests of a unit's source files kept on disk: found from the .i once, then
+from what was kept while the .i stays the same, never from a stale entry."""
+
+import json
+import os
+import shutil
+import tempfile
+import unittest
+from unittest import mock
+
+from glimber_gdb import map_cache, unit_sources
+
+I_TEXT = '#line 1 "prog.cbl"\n 01 A PIC X.\n#line 1 "cp/pfx.cpy"\n 01 B PIC X.\n#line 9 "prog.cbl"\n'
+
+
+class UnitSources(unittest.TestCase):
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="glimber-unit-sources-")
+        self.addCleanup(shutil.rmtree, self.top)
+        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
+        env.start()
+        self.addCleanup(env.stop)
+        self.addCleanup(unit_sources._last.__setitem__, slice(None), [None, None])
+        self.i_path = os.path.join(self.top, "prog.i")
+        with open(self.i_path, "w") as out:
+            out.write(I_TEXT)
+
+    def ask(self, stamp=(1, 2, 3)):
+        unit_sources._last[:] = [None, None]     # as a new session
+        return unit_sources.of_unit(self.i_path, stamp)
+
+    def test_kept_while_the_i_is_the_same(self):
+        self.assertEqual(self.ask(), ["prog.cbl", "cp/pfx.cpy"])
+        os.unlink(self.i_path)
+        self.assertEqual(self.ask(), ["prog.cbl", "cp/pfx.cpy"])
+        with self.assertRaises(OSError):
+            self.ask((1, 2, 4))
+
+    def test_a_damaged_entry_reads_the_i_again(self):
+        self.ask()
+        entry = map_cache.entry_path(["unit-sources", self.i_path])
+        with open(entry, "rb") as handle:
+            header = json.loads(handle.read().split(b"\n", 1)[0])
+        for why, files in [("not a list", "prog.cbl"), ("not names", [1]), ("missing", None)]:
+            with self.subTest(why):
+                forged = dict(header, files=files) if files is not None else {
+                    k: v for k, v in header.items() if k != "files"}
+                with open(entry, "w") as out:
+                    out.write(json.dumps(forged) + "\n")
+                self.assertEqual(self.ask(), ["prog.cbl", "cp/pfx.cpy"])
+
+
+if __name__ == "__main__":
+    unittest.main()
