@@ -11,9 +11,6 @@ from glimber_gdb import GlimberError, generated_c
 
 # The program's cob_module, a static of its generated C.
 MODULE_SYMBOL = "module"
-# Of a map's record storage, the symbols whose sizes are compared: enough to
-# tell builds apart, few enough to cost nothing at a stop.
-SIZES_COMPARED = 16
 # (id of the map, id of the executable's objfile) -> (map, objfile, the first
 # difference or None): the sizes are those of the executable, not of a stop.
 _compared = {}
@@ -49,7 +46,8 @@ def size_difference(frame, program_map):
     if known is not None and known[0] is program_map and known[1] is objfile:
         return known[2]
     difference = None
-    for symbol, size in sorted(program_map.storage_sizes.items())[:SIZES_COMPARED]:
+    # The map has few of them (map_loader.STORAGE_SIZES_KEPT).
+    for symbol, size in program_map.storage_sizes.items():
         try:
             found = gdb.lookup_symbol(symbol, block)[0]
             actual = found.type.sizeof if found is not None else None

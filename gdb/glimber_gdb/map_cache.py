@@ -293,9 +293,9 @@ def _write_body(out, items, storage_sizes, plain):
         del names
     # Held as machine words: an int object is 7 times their size.
     order = array.array("I", order)
-    # A program has a record storage for every few items: their sizes in a
-    # line of SYMBOL SIZE pairs, read at once when the map is.
-    sizes = sorted(storage_sizes.items())
+    # The sizes of a few record storages (map_loader.STORAGE_SIZES_KEPT), in
+    # a line of SYMBOL SIZE pairs in their order, read at once when the map is.
+    sizes = list(storage_sizes.items())
     if plain:
         _plain("".join(map(_NAME, sizes)))
     else:

@@ -9,6 +9,7 @@ folders given, and build the ProgramMap of that program.
 
 import contextlib
 import gc
+import itertools
 import os
 import re
 
@@ -88,6 +89,13 @@ def _stamp(stat):
 
 
 # The stamp of a file that could not be read: no file has it.
+# Of the record storage the items use, the sizes kept to tell builds apart
+# (build_identity): those the generated C declares first. GDB looks a name up
+# in a function's block by walking its symbols in their order, so the first
+# declared are found at once and the last only after all the others: 16 of
+# the last of 12,500 records cost 6 ms.
+STORAGE_SIZES_KEPT = 16
+
 _UNREAD = ()
 
 
@@ -344,7 +352,8 @@ class _Unit:
         built[0].compiled = self.compiled
         built[0].passed_sizes = facts.passed_sizes
         used = {item.storage.symbol for item in built[0].items}
-        built[0].storage_sizes = {s: n for s, n in facts.array_sizes.items() if s in used}
+        built[0].storage_sizes = dict(itertools.islice(
+            ((s, n) for s, n in facts.array_sizes.items() if s in used), STORAGE_SIZES_KEPT))
         return built
 
     def _c_program(self, source):

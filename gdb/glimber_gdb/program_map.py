@@ -39,8 +39,8 @@ class ProgramMap:
         # Set by the loader from the generated C: the program's DisplayOptions
         # (None: the defaults), its (date, time) of compilation, and
         # (symbol, offset, name) -> the field that holds the size an ANY
-        # LENGTH item was passed with; symbol -> bytes of the record storage
-        # the items use.
+        # LENGTH item was passed with; symbol -> bytes of the first record
+        # storages the items use, in the order the generated C declares them.
         self.options = None
         self.compiled = None
         self.passed_sizes = {}
