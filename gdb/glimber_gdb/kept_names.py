@@ -4,18 +4,16 @@ disk beside the maps, so that the first stop of the next GDB session does
 not read the whole generated C and parse the .i again for them.
 
 An entry as map_cache writes one (its header, with the stamps of the .c and
-the .i, and the number of the generated C's names), its body a line a name:
-the generated C's, then the .i's in sorted order, as UTF-8 (surrogateescape).
-Not JSON: a big program has names by the hundred thousand, and splitting
-lines is several times faster than decoding them. One that is damaged, of
-another version or whose files have changed is ignored, and the names are
-found again."""
+the .i), its body a line a name, the generated C's and the .i's together in
+the byte order of their UTF-8 (surrogateescape). A name is looked up in the
+body by halving its bytes, as look(1) looks a word up in a sorted file: a
+big program's names by the hundred thousand are never split into strings.
+One that is damaged, of another version or whose files have changed is
+ignored, and the names are found again."""
 
-import itertools
-import operator
 import zlib
 
-from glimber_gdb import defined_names, map_cache
+from glimber_gdb import map_cache
 
 _KEY = "names"
 
@@ -24,37 +22,72 @@ def _key(c_path, i_path):
     return [_KEY, c_path, i_path]
 
 
+class KeptNames:
+    """The names of a kept entry: `name in` it as in a UnitNames."""
+
+    __slots__ = ("_data", "_start")
+
+    def __init__(self, data, start):
+        """The names are the lines of `data` from `start` on."""
+        self._data = data
+        self._start = start
+
+    def __contains__(self, name):
+        try:
+            key = name.encode("utf-8", "surrogateescape")
+        except UnicodeEncodeError:
+            return False    # nothing kept can hold it: the names were encoded so
+        if b"\n" in key:
+            return False
+        data = self._data
+        # The lines of data[low:high] are those left: `low` where one begins,
+        # `high` where one ends (at its line feed, or at the end).
+        low, high = self._start, len(data)
+        while low < high:
+            start = max(data.rfind(b"\n", low, (low + high) // 2) + 1, low)
+            end = data.find(b"\n", start, high)
+            if end < 0:
+                end = high
+            line = data[start:end]
+            if line == key:
+                return True
+            if line < key:
+                low = end + 1
+            else:
+                high = start - 1
+        return False
+
+
 def load(c_path, i_path, stamps):
-    """The UnitNames kept for the unit of `c_path` and `i_path` while their
-    files have `stamps` ([(path, (size, mtime_ns, inode))] of both), or None."""
+    """The KeptNames of the unit of `c_path` and `i_path` while their files
+    have `stamps` ([(path, (size, mtime_ns, inode))] of both), or None."""
     try:
         found = map_cache.read_entry(_key(c_path, i_path), lambda kept: kept == stamps)
-        if found is None:
-            return None
-        header, _stamps, data, start = found
-        c_count = header["c_names"]
-        names = data[start:].decode("utf-8", "surrogateescape").split("\n") if start < len(data) else []
-        if type(c_count) is not int or not 0 <= c_count <= len(names):
-            return None
-        i_names = names[c_count:]
-        # A forged entry (its checksum fitted) must not make halving wrong.
-        if not all(map(operator.le, i_names, itertools.islice(i_names, 1, None))):
-            return None
-        return defined_names.UnitNames(set(names[:c_count]), i_names)
     except (ValueError, TypeError, KeyError, IndexError, RecursionError):
         return None
+    if found is None:
+        return None
+    _header, _stamps, data, start = found
+    # Lines in another order are what only other code could have written
+    # (the checksum fits): they could make a name be missed, never an error.
+    return KeptNames(data, start)
 
 
 def save(c_path, i_path, stamps, c_names, i_names):
     """Keeps the names of the unit whose files had `stamps` as they were read;
     nothing when a name holds a line feed (no name cobc takes does)."""
-    names = sorted(c_names) + list(i_names)
-    if "\n" in "".join(names):
+    names = list(i_names)
+    names.extend(c_names)
+    joined = "\n".join(names)
+    if joined.count("\n") != max(len(names) - 1, 0):
         return
+    names = joined.encode("utf-8", "surrogateescape").split(b"\n")
+    # The .i's are sorted already, as strings: sorting their bytes is a merge.
+    names.sort()
 
     def write_body(out, _restart):
-        body = "\n".join(names).encode("utf-8", "surrogateescape")
+        body = b"\n".join(names)
         out.write(body)
         return len(body), zlib.crc32(body)
 
-    map_cache.write_entry(_key(c_path, i_path), stamps, {"c_names": len(c_names)}, write_body)
+    map_cache.write_entry(_key(c_path, i_path), stamps, {}, write_body)

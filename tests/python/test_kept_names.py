@@ -4,13 +4,14 @@ and a stale, truncated, forged or foreign entry is never taken for them."""
 
 import json
 import os
+import random
 import shutil
 import tempfile
 import unittest
 import zlib
 from unittest import mock
 
-from glimber_gdb import defined_names, kept_names, map_cache
+from glimber_gdb import kept_names, map_cache
 
 C_PATH, I_PATH = "/src/pay.c", "/src/pay.i"
 STAMPS = [(C_PATH, (100, 5, 7)), (I_PATH, (40, 6, 8))]
@@ -31,7 +32,7 @@ class KeptNames(unittest.TestCase):
         return map_cache.entry_path(["names", C_PATH, I_PATH])
 
     def assert_names(self, names):
-        self.assertIsInstance(names, defined_names.UnitNames)
+        self.assertIsInstance(names, kept_names.KeptNames)
         for name in sorted(C_NAMES) + I_NAMES:
             self.assertIn(name, names)
         for word in ("", "PAY", "WS-TABLES", "ZZ"):
@@ -61,10 +62,6 @@ class KeptNames(unittest.TestCase):
             ("truncated", good[:-3]),
             ("a byte changed", good[:-5] + b"X" + good[-4:]),
             ("no body", good.split(b"\n", 1)[0]),
-            ("names not sorted", forged(b"B\nA", c_names=0)),
-            ("more C names than names", forged(body, c_names=99)),
-            ("a count not a number", forged(body, c_names="2")),
-            ("no count", forged(body, c_names=None)),
             ("another format", good.replace(b'"format":"glimber-map ', b'"format":"glimber-map 0')),
         ]
         for why, damaged in cases:
@@ -73,10 +70,31 @@ class KeptNames(unittest.TestCase):
                 with open(self.entry(), "wb") as out:
                     out.write(damaged)
                 self.assertIsNone(kept_names.load(C_PATH, I_PATH, STAMPS))
+        with self.subTest("names not sorted"):
+            # Only other code writes them so: a name may be missed, nothing raised.
+            with open(self.entry(), "wb") as out:
+                out.write(forged(b"ZZ\nB\nA\n\nC"))
+            names = kept_names.load(C_PATH, I_PATH, STAMPS)
+            self.assertEqual({word in names for word in ("A", "B", "C", "ZZ", "", "Q")} - {True, False}, set())
         with self.subTest("the good entry, written again"):
             with open(self.entry(), "wb") as out:
                 out.write(forged(body))
             self.assert_names(kept_names.load(C_PATH, I_PATH, STAMPS))
+
+    def test_every_name_is_found_and_no_other_word(self):
+        """Halving the bytes of many names of every length, against a set."""
+        rng = random.Random(17)
+        alphabet = "AB-9\xe9\x00"
+        words = {"".join(rng.choice(alphabet) for _ in range(rng.randint(1, 9))) for _ in range(3000)}
+        c_names = set(rng.sample(sorted(words), 40))
+        i_names = sorted(words - c_names)
+        kept_names.save(C_PATH, I_PATH, STAMPS, c_names, i_names)
+        names = kept_names.load(C_PATH, I_PATH, STAMPS)
+        probes = set(words)
+        for word in words:
+            probes.update((word[:-1], word + "A", word + "\xff", word[1:]))
+        probes.update(("", "\udcff", "\ud800", "A\nB"))
+        self.assertEqual({word for word in probes if word in names}, words)
 
     def test_a_name_with_a_line_feed_keeps_nothing(self):
         kept_names.save(C_PATH, I_PATH, STAMPS, C_NAMES | {"A\nB"}, I_NAMES)
@@ -85,8 +103,9 @@ class KeptNames(unittest.TestCase):
     def test_no_names_round_trip(self):
         kept_names.save(C_PATH, I_PATH, STAMPS, set(), [])
         names = kept_names.load(C_PATH, I_PATH, STAMPS)
-        self.assertIsInstance(names, defined_names.UnitNames)
+        self.assertIsInstance(names, kept_names.KeptNames)
         self.assertNotIn("PAYROLL", names)
+        self.assertNotIn("", names)
 
     def test_no_home_for_kept_entries_keeps_nothing(self):
         with open(os.path.join(self.top, "file"), "w"):
