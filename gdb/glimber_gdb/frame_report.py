@@ -92,7 +92,7 @@ def _program_text(path, free):
         except (OSError, ValueError):
             return None
         texts = source_window.program_text(lines, free)
-        index = source_index.of_lines(lines, free, stat.st_size)
+        index = source_index.of_lines(lines, texts, free, stat.st_size)
         if index is not None:
             source_index.save(path, stamp, free, index)
     if len(_texts) > 16:

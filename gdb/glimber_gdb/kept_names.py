@@ -11,11 +11,13 @@ big program's names by the hundred thousand are never split into strings.
 One that is damaged, of another version or whose files have changed is
 ignored, and the names are found again."""
 
+import re
 import zlib
 
 from glimber_gdb import map_cache
 
 _KEY = "names"
+_SURROGATE = re.compile("[\ud800-\udfff]")
 
 
 def _key(c_path, i_path):
@@ -78,15 +80,19 @@ def save(c_path, i_path, stamps, c_names, i_names):
     nothing when a name holds a line feed (no name cobc takes does)."""
     names = list(i_names)
     names.extend(c_names)
-    joined = "\n".join(names)
-    if joined.count("\n") != max(len(names) - 1, 0):
-        return
-    names = joined.encode("utf-8", "surrogateescape").split(b"\n")
-    # The .i's are sorted already, as strings: sorting their bytes is a merge.
+    # The .i's are sorted already: sorting them with the C's is a merge.
     names.sort()
+    text = "\n".join(names)
+    if text.count("\n") != max(len(names) - 1, 0):
+        return
+    if _SURROGATE.search(text):
+        # Bytes a surrogate stands for sort otherwise than it does.
+        body = b"\n".join(sorted(text.encode("utf-8", "surrogateescape").split(b"\n")))
+    else:
+        # UTF-8 keeps the order of code points.
+        body = text.encode("utf-8")
 
     def write_body(out, _restart):
-        body = b"\n".join(names)
         out.write(body)
         return len(body), zlib.crc32(body)
 

@@ -25,11 +25,12 @@ them); `starts`, the byte offset of line 0, `stride`, 2 * `stride`, ...;
 words of source_window.held_words the file holds."""
 
 
-def of_lines(lines, free, size):
+def of_lines(lines, texts, free, size):
     """The Index of the file of `size` bytes whose lines (read_lines) are
-    `lines`, cut in form `free` from the first; None when the lines do not
-    add up to its bytes (lines ending in a carriage return, which read_lines
-    drops: their starts cannot be told from their lengths)."""
+    `lines`, and their program text `texts` cut in form `free` from the
+    first (source_window.program_text); None when the lines do not add up
+    to its bytes (lines ending in a carriage return, which read_lines drops:
+    their starts cannot be told from their lengths)."""
     starts, at = [], 0
     for first in range(0, len(lines), STRIDE):
         starts.append(at)
@@ -37,6 +38,9 @@ def of_lines(lines, free, size):
         at += sum(map(len, block)) + len(block)
     if lines and at - 1 != size:
         return None
+    if isinstance(texts, source_window.ProgramText):
+        # No directive: one form throughout, and the words held found already.
+        return Index(STRIDE, len(lines), starts, [free] * len(starts), texts.held)
     forms = source_window.forms_at(lines, free, STRIDE)
     return Index(STRIDE, len(lines), starts, forms, source_window.held_words("\n".join(lines)))
 

@@ -47,10 +47,6 @@ def program_text(lines, free):
 def forms_at(lines, free, stride):
     """The form (True for free) in force at each `stride`-th line, from the
     first: what cutting the lines from there on starts with."""
-    joined = "\n".join(lines)
-    if ">>" not in joined and "$" not in joined:
-        return [free] * len(range(0, len(lines), stride))
-    joined = None
     forms = []
     for at, line in enumerate(lines):
         if at % stride == 0:
@@ -93,14 +89,15 @@ class ProgramText(collections.abc.Sequence):
     line is cut when it is asked for, all of them only when all are (the
     first stop of a session in a big source asks for a window of them)."""
 
-    __slots__ = ("_lines", "_free", "_all", "_held")
+    __slots__ = ("_lines", "_free", "_all", "held")
 
     def __init__(self, lines, free, joined):
         """`joined`: the lines joined by line feeds, as program_text has them."""
         self._lines = lines
         self._free = free
         self._all = None
-        self._held = held_words(joined)
+        # The words of held_words the lines hold.
+        self.held = held_words(joined)
 
     def __len__(self):
         return len(self._lines)
@@ -128,7 +125,7 @@ class ProgramText(collections.abc.Sequence):
     def holds(self, word):
         """Whether the text may hold `word` (upper case): False only where it
         does not."""
-        return word in self._held or word not in _HELD_WORDS
+        return word in self.held or word not in _HELD_WORDS
 
 
 def held_words(joined):

@@ -84,7 +84,12 @@ class KeptNames(unittest.TestCase):
     def test_every_name_is_found_and_no_other_word(self):
         """Halving the bytes of many names of every length, against a set."""
         rng = random.Random(17)
-        alphabet = "AB-9\xe9\x00"
+        for alphabet in ("AB-9\xe9\x00", "AB\xe9\udc80"):
+            with self.subTest(alphabet=alphabet):
+                self.assert_halving_finds(rng, alphabet)
+
+    def assert_halving_finds(self, rng, alphabet):
+        # A byte that surrogateescape kept (\udc80) sorts before é as bytes, after it as text.
         words = {"".join(rng.choice(alphabet) for _ in range(rng.randint(1, 9))) for _ in range(3000)}
         c_names = set(rng.sample(sorted(words), 40))
         i_names = sorted(words - c_names)

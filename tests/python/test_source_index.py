@@ -59,10 +59,15 @@ class SourceIndex(unittest.TestCase):
     def indexed(self, lines, free):
         """The file of `lines` read the two ways: whole, and through its index."""
         stamp = self.write(lines)
-        whole = source_window.read_lines(self.path, ("whole",) + stamp)
-        index = source_index.of_lines(whole, free, stamp[0])
+        index = self.index_of(stamp, "whole", free)
         self.assertIsNotNone(index)
+        whole = source_window.read_lines(self.path, ("whole",) + stamp)
         return list(source_window.program_text(whole, free)), source_window.FileText(self.path, stamp, free, index)
+
+    def index_of(self, stamp, read, free=False):
+        """The index of the file as written, read as `read` (a stamp of its own)."""
+        lines = source_window.read_lines(self.path, (read,) + stamp)
+        return source_index.of_lines(lines, source_window.program_text(lines, free), free, stamp[0])
 
     def test_each_line_reads_as_when_the_file_is_read_whole(self):
         cases = [
@@ -95,7 +100,7 @@ class SourceIndex(unittest.TestCase):
     def test_a_file_changed_under_its_index_reads_as_it_is_now(self):
         lines = lines_of(2 * BLOCK + 3, lambda n: None)
         stamp = self.write(lines)
-        index = source_index.of_lines(source_window.read_lines(self.path, ("old",) + stamp), False, stamp[0])
+        index = self.index_of(stamp, "old")
         moved = list(lines)
         moved[BLOCK - 1], moved[BLOCK] = moved[BLOCK - 1][:-1], moved[BLOCK] + "X"
         for why, now in [("a line more", lines[:5] + ["      *NEW"] + lines[5:]),
@@ -112,11 +117,11 @@ class SourceIndex(unittest.TestCase):
     def test_lines_ending_in_a_carriage_return_are_not_indexed(self):
         lines = lines_of(BLOCK + 2, lambda n: None)
         stamp = self.write(lines, end="\r\n")
-        self.assertIsNone(source_index.of_lines(source_window.read_lines(self.path, ("cr",) + stamp), False, stamp[0]))
+        self.assertIsNone(self.index_of(stamp, "cr"))
 
     def test_a_kept_index_is_the_index_while_the_file_is_the_same(self):
         stamp = self.write(lines_of(BLOCK + 2, switches))
-        index = source_index.of_lines(source_window.read_lines(self.path, ("kept",) + stamp), False, stamp[0])
+        index = self.index_of(stamp, "kept")
         source_index.save(self.path, stamp, False, index)
         self.assertEqual(source_index.load(self.path, stamp, False), index)
         self.assertIsNone(source_index.load(self.path, stamp, True))
@@ -125,7 +130,7 @@ class SourceIndex(unittest.TestCase):
 
     def test_a_damaged_or_forged_index_is_ignored(self):
         stamp = self.write(lines_of(2 * BLOCK + 2, lambda n: None))
-        index = source_index.of_lines(source_window.read_lines(self.path, ("forged",) + stamp), False, stamp[0])
+        index = self.index_of(stamp, "forged")
         source_index.save(self.path, stamp, False, index)
         entry = map_cache.entry_path(["source", self.path, False])
         with open(entry, "rb") as handle:
