@@ -11,10 +11,11 @@ big program's names by the hundred thousand are never split into strings.
 One that is damaged, of another version or whose files have changed is
 ignored, and the names are found again."""
 
+import os
 import re
 import zlib
 
-from glimber_gdb import map_cache
+from glimber_gdb import defined_names, generated_c, map_cache
 
 _KEY = "names"
 _SURROGATE = re.compile("[\ud800-\udfff]")
@@ -73,6 +74,31 @@ def load(c_path, i_path, stamps):
     # Lines in another order are what only other code could have written
     # (the checksum fits): they could make a name be missed, never an error.
     return KeptNames(data, start)
+
+
+def stamps_of(c_path, i_path):
+    """The stamps of the unit's two files as load and find take them; OSError
+    when one is not there."""
+    return [(path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
+            for path, stat in ((path, os.stat(path)) for path in (c_path, i_path))]
+
+
+def find(c_path, i_path, stamps):
+    """The UnitNames of the unit read from its generated files, and kept on
+    disk for the next session (the whole .c is read for them, the .i parsed
+    unless the data map's build noted them); OSError or ValueError when
+    they cannot be read."""
+    sizes = [stamp[0] for _, stamp in stamps]
+    if max(sizes) > generated_c.MAX_FILE_BYTES:
+        raise ValueError("a generated file over the size bound")
+    # The .c in blocks: it is several times the .i.
+    c_names = defined_names.from_generated_c(generated_c.c_file_blocks(c_path))
+    i_names = defined_names.noted(i_path, stamps[1][1])
+    if i_names is None:
+        with open(i_path, "rb") as handle:
+            i_names = defined_names.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
+    save(c_path, i_path, stamps, c_names, i_names)
+    return defined_names.UnitNames(c_names, i_names)
 
 
 def save(c_path, i_path, stamps, c_names, i_names):

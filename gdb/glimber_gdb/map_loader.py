@@ -13,7 +13,8 @@ import itertools
 import os
 import re
 
-from glimber_gdb import GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, record_layout
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, map_helper,
+                         record_layout)
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -88,7 +89,6 @@ def _stamp(stat):
     return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
 
 
-# The stamp of a file that could not be read: no file has it.
 # Of the record storage the items use, the sizes kept to tell builds apart
 # (build_identity): those the generated C declares first. GDB looks a name up
 # in a function's block by walking its symbols in their order, so the first
@@ -96,6 +96,7 @@ def _stamp(stat):
 # the last of 12,500 records cost 6 ms.
 STORAGE_SIZES_KEPT = 16
 
+# The stamp of a file that could not be read: no file has it.
 _UNREAD = ()
 
 
@@ -151,7 +152,7 @@ def _load_map(function_name, source_path, search_dirs):
     key = (source_path, tuple(search_dirs))
     cached = _units.get(key)
     if cached is None or not _unchanged(cached[0]):
-        kept = _kept_map(key, function_name)
+        kept = _kept_map(key, function_name) or _built_by_helper(key, function_name)
         if kept is not None:
             return kept
         files = _Files()
@@ -232,21 +233,44 @@ def _let_go(source_programs):
         program.parent = None
 
 
+def _stem(source_path):
+    return os.path.splitext(os.path.basename(source_path or ""))[0]
+
+
+def _c_folder(stem, search_dirs, absent=lambda path: None):
+    """The first of `search_dirs` that holds STEM.c, or None; `absent(path)`
+    for each STEM.c looked for before it."""
+    for directory in search_dirs:
+        if not directory:
+            continue
+        path = os.path.join(directory, stem + ".c")
+        if os.path.isfile(path):
+            return directory
+        absent(path)
+    return None
+
+
+def _built_by_helper(key, function_name):
+    """The map a helper process built and kept for the function, when its
+    unit is big enough to be built in one (map_helper), else None."""
+    source_path, search_dirs = key
+    stem = _stem(source_path)
+    folder = _c_folder(stem, search_dirs) if stem else None
+    if folder is None or not map_helper.wanted(os.path.join(folder, stem + ".i")):
+        return None
+    if not map_helper.build(function_name, source_path, search_dirs):
+        return None
+    return _kept_map(key, function_name)
+
+
 class _Unit:
     """One compilation unit: a .c with its headers and its .i."""
 
     def __init__(self, source_path, search_dirs, files):
-        stem = os.path.splitext(os.path.basename(source_path or ""))[0]
+        stem = _stem(source_path)
         if not stem:
             raise _NoMap("the frame has no COBOL source file")
-        folder = None
-        for directory in search_dirs:
-            if not directory:
-                continue
-            if os.path.isfile(os.path.join(directory, stem + ".c")):
-                folder = directory
-                break
-            files.absent(os.path.join(directory, stem + ".c"))
+        folder = _c_folder(stem, search_dirs, files.absent)
         if folder is None:
             raise _NoMap("no %s.c in %s" % (stem, ", ".join(d for d in search_dirs if d) or "any folder"))
         self.folder = folder

@@ -16,9 +16,7 @@ from collections import namedtuple
 
 import gdb
 
-from glimber_gdb import (GlimberError, frames, generated_c, kept_names, perform_stack, procedure_outline, source_path,
-                         source_window)
-from glimber_gdb import defined_names as defined_names_module
+from glimber_gdb import GlimberError, frames, kept_names, perform_stack, procedure_outline, source_path, source_window
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
 # statement; note: the line saying where that is when it is not simply the
@@ -198,30 +196,12 @@ def defined_names(where):
     c_path = source_path.fullname(function.symtab)
     i_path = os.path.splitext(c_path)[0] + ".i"
     try:
-        stamps = [(p, (st.st_size, st.st_mtime_ns, st.st_ino))
-                  for p, st in ((p, os.stat(p)) for p in (c_path, i_path))]
+        stamps = kept_names.stamps_of(c_path, i_path)
         key = tuple(stamps)
         if key not in _defined:
             if len(_defined) > 16:
                 _defined.clear()
-            _defined[key] = kept_names.load(c_path, i_path, stamps) or _unit_names(c_path, i_path, stamps)
+            _defined[key] = kept_names.load(c_path, i_path, stamps) or kept_names.find(c_path, i_path, stamps)
         return _defined[key]
     except (OSError, ValueError):
         return None
-
-
-def _unit_names(c_path, i_path, stamps):
-    """The names of the unit read from its generated files, and kept on disk
-    for the next session (the whole .c is read for them, the .i parsed
-    unless the data map's build noted them)."""
-    sizes = [stamp[0] for _, stamp in stamps]
-    if max(sizes) > generated_c.MAX_FILE_BYTES:
-        raise ValueError("a generated file over the size bound")
-    # The .c in blocks: it is several times the .i.
-    c_names = defined_names_module.from_generated_c(generated_c.c_file_blocks(c_path))
-    i_names = defined_names_module.noted(i_path, stamps[1][1])
-    if i_names is None:
-        with open(i_path, "rb") as handle:
-            i_names = defined_names_module.from_preprocessed(handle.read(sizes[1] + 1).decode("latin-1"))
-    kept_names.save(c_path, i_path, stamps, c_names, i_names)
-    return defined_names_module.UnitNames(c_names, i_names)

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """A source of several thousand lines, stopped at in two GDB sessions on one
-cache: the first reads the source whole and keeps its index, the second
-reads only the blocks of lines around each stop through that index. Both
-must show the same lines at every stop, and each item's value as the
-program DISPLAYed it.
+cache: the first reads the source whole and keeps its index (and has its
+map built in a helper process, as a big unit's is), the second reads only
+the blocks of lines around each stop through that index. Both must show
+the same lines at every stop, and each item's value as the program
+DISPLAYed it.
 
 usage: long_source_case.py GLIMBER_RW GLIMBER_PY WORK_DIR
 
@@ -54,13 +55,21 @@ def program():
     return lines, stops
 
 
-def session(gdb, script, tool, work, stops):
+# The first session's map is built in a helper process, as a big unit's is.
+IN_HELPER = "python import glimber_gdb.map_helper as h; h.HELPER_FROM_BYTES = 0"
+# Units whose maps were built in GDB itself.
+BUILT_HERE = 'python from glimber_gdb import map_loader; print("built here: %d" % len(map_loader._units))'
+
+
+def session(gdb, script, tool, work, stops, first=False):
     args = [gdb, "-batch", "-nx", "-ex", "source " + script]
+    if first:
+        args += ["-ex", IN_HELPER]
     for line in stops.values():
         args += ["-ex", "break longsrc.cbl:%d" % line]
     args += ["-ex", "run > program.out"]
     for _ in stops:
-        args += ["-ex", "echo <<<\\n", "-ex", "glimber", "-ex", "echo >>>\\n", "-ex", "continue"]
+        args += ["-ex", "echo <<<\\n", "-ex", "glimber", "-ex", "echo >>>\\n", "-ex", BUILT_HERE, "-ex", "continue"]
     env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))
     return e2e_support.run(args + ["./longsrc"], cwd=work, env=env).stdout.decode("utf-8", "replace")
 
@@ -89,13 +98,15 @@ def main(tool, script, work):
     if not e2e_support.compiled(["-x", "-o", "longsrc", "longsrc.cbl"], work):
         return 1
     e2e_support.require_ptrace(gdb, "./longsrc", work)
-    first = session(gdb, script, tool, work, stops)
+    first = session(gdb, script, tool, work, stops, first=True)
     shown = e2e_support.displayed_text(os.path.join(work, "program.out"))
     second = session(gdb, script, tool, work, stops)
     failures = []
     for name, text in (("first", first), ("second", second)):
         if e2e_support.python_error(text):
             failures.append("a Python error in the %s session:\n%s" % (name, text))
+    if "built here: 0" not in first or "built here: 1" in first:
+        failures.append("the first session built a map in GDB, not in the helper:\n%s" % first)
     first_reports = stop_reports(first.splitlines())
     second_reports = stop_reports(second.splitlines())
     if len(first_reports) != len(stops):

@@ -1,0 +1,101 @@
+# SPDX-License-Identifier: MIT
+"""The data map of a big unit built in a helper process, not in GDB: a
+build's objects at their peak weigh many times the .i, and in GDB they
+would stay as the process's size for the rest of the session (memory that
+Python frees is seldom given back), or take the session down with them if
+the machine runs out. The helper, GDB's own version of Python running this
+package, builds the map and the unit's names, keeps them on disk (map_cache,
+kept_names) and exits; GDB then reads them as it reads what an earlier
+session kept. Where there is no such Python, no home for kept maps, or the
+helper fails, the map is built in GDB as before."""
+
+import json
+import os
+import subprocess
+import sys
+import sysconfig
+
+from glimber_gdb import map_cache
+
+# From this size of .i on a map is built in the helper. Below it the build's
+# peak is a few megabytes, and starting a process (some 30 ms) would be most
+# of the time to the first stop.
+HELPER_FROM_BYTES = 1 << 20
+
+# Set in the helper itself, which builds in its own process.
+in_helper = False
+
+_PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# -I: no PYTHON* variable, user site or current folder changes what runs.
+_HELPER = ("import sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
+           "sys.exit(map_helper.helper_main(sys.argv[2]))")
+
+# Exit statuses of the helper.
+_BUILT = 0
+_NO_MAP = 2
+_OTHER_PYTHON = 3
+
+
+def wanted(i_path):
+    """Whether the map of the unit whose .i is at `i_path` is built in a helper."""
+    if in_helper or map_cache.cache_dir() is None:
+        return False
+    try:
+        return os.stat(i_path).st_size >= HELPER_FROM_BYTES
+    except (OSError, ValueError):
+        return False
+
+
+def interpreter():
+    """The path of a Python of GDB's own version to run the helper with, or None."""
+    version = "python%d.%d" % sys.version_info[:2]
+    bindir = sysconfig.get_config_var("BINDIR") or ""
+    # In GDB, sys.executable may name GDB itself, or a python that is not there.
+    for path in (sys.executable, os.path.join(bindir, version), os.path.join(bindir, "python3")):
+        if path and os.path.basename(path).startswith("python") and os.path.isfile(path) \
+                and os.access(path, os.X_OK):
+            return path
+    return None
+
+
+def build(function_name, source_path, search_dirs):
+    """Runs the helper for the map of `function_name` (map_loader.load_map's
+    arguments); whether it built and kept it. A Ctrl-C stops it and is GDB's."""
+    python = interpreter()
+    if python is None:
+        return False
+    request = json.dumps({"python": sys.hexversion, "function": function_name,
+                          "source": source_path, "folders": list(search_dirs)})
+    try:
+        done = subprocess.run([python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, close_fds=True)
+    except (OSError, ValueError, subprocess.SubprocessError):
+        return False
+    return done.returncode == _BUILT
+
+
+def helper_main(request):
+    """The helper: builds the map asked for and keeps it with the unit's
+    names; its exit status."""
+    global in_helper
+    in_helper = True
+    request = json.loads(request)
+    if request["python"] != sys.hexversion:
+        return _OTHER_PYTHON
+    from glimber_gdb import GlimberError, kept_names, map_loader
+    source_path = request["source"]
+    try:
+        map_loader.load_map(request["function"], source_path, request["folders"])
+    except GlimberError:
+        return _NO_MAP
+    # The names position.defined_names asks for, found while the parse's are
+    # noted: GDB gives the generated C as the source of a frame it has.
+    if source_path.endswith(".c"):
+        i_path = source_path[:-2] + ".i"
+        try:
+            kept_names.find(source_path, i_path, kept_names.stamps_of(source_path, i_path))
+        except (OSError, ValueError):
+            pass
+    return _BUILT

@@ -1,0 +1,100 @@
+# SPDX-License-Identifier: MIT
+"""Tests of maps built in a helper process: the map GDB reads back is the map
+it would have built itself, with the unit's names kept beside it, and where
+the helper cannot run or fails the map is built in-process as before."""
+
+import os
+import shutil
+import tempfile
+import unittest
+from unittest import mock
+
+from glimber_gdb import GlimberError, kept_names, map_cache, map_helper, map_loader
+from glimber_gdb.program_map import ProgramMap
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATED = os.path.join(HERE, "data_map_generated")
+
+
+def item_facts(program_map):
+    """What each item of the map is, by name, in map order."""
+    return [(item.name, item.qualifiers, item.section, item.storage, item.offset, item.size, item.attr,
+             item.dimensions) for name in program_map.names() for item in program_map.named(name)]
+
+
+@unittest.skipUnless(map_helper.interpreter(), "no Python of this version to run the helper with")
+class MapHelper(unittest.TestCase):
+    def setUp(self):
+        self.top = tempfile.mkdtemp(prefix="glimber-map-helper-")
+        self.addCleanup(shutil.rmtree, self.top)
+        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
+        env.start()
+        self.addCleanup(env.stop)
+        self.folder = os.path.join(self.top, "unit")
+        shutil.copytree(GENERATED, self.folder)
+        self.c_path = os.path.join(self.folder, "orders.c")
+        every_unit = mock.patch.object(map_helper, "HELPER_FROM_BYTES", 0)
+        every_unit.start()
+        self.addCleanup(every_unit.stop)
+
+    def load(self, function="ORDERS_"):
+        return map_loader.load_map(function, self.c_path, [self.folder])
+
+    def built_here(self, function="ORDERS_"):
+        """The map of the same files in another folder, built in this process."""
+        other = os.path.join(self.top, "here")
+        if not os.path.isdir(other):
+            shutil.copytree(GENERATED, other)
+        with mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62), \
+                mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "other-cache")}):
+            return map_loader.load_map(function, os.path.join(other, "orders.c"), [other])
+
+    def test_the_helper_builds_the_map_gdb_would_and_keeps_the_names(self):
+        for function in ("ORDERS_", "SHIPPING_0_"):
+            with self.subTest(function):
+                wanted = self.built_here(function)
+                with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+                    # Nothing is built in this process: the map is the helper's.
+                    from_helper = self.load(function)
+                self.assertIsInstance(from_helper, map_cache.KeptProgramMap)
+                self.assertEqual((from_helper.program_id, item_facts(from_helper)),
+                                 (wanted.program_id, item_facts(wanted)))
+                self.assertTrue(item_facts(wanted))
+        i_path = os.path.join(self.folder, "orders.i")
+        names = kept_names.load(self.c_path, i_path, kept_names.stamps_of(self.c_path, i_path))
+        self.assertIsNotNone(names)
+        self.assertIn("ORD-ID", names)
+        self.assertNotIn("NOT-A-NAME", names)
+
+    def test_the_map_is_built_here_when_the_helper_cannot_build_it(self):
+        cases = [
+            ("no python", mock.patch.object(map_helper, "interpreter", return_value=None)),
+            ("the helper fails", mock.patch.object(map_helper, "_HELPER", "import sys; sys.exit(1)")),
+            ("the helper keeps nothing", mock.patch.object(map_helper, "_HELPER", "pass")),
+            ("no home for kept maps", mock.patch.object(map_cache, "cache_dir", return_value=None)),
+        ]
+        for why, patch in cases:
+            with self.subTest(why), patch:
+                shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+                wanted = item_facts(self.built_here())
+                built = self.load()
+                self.assertIs(type(built), ProgramMap)
+                self.assertEqual(item_facts(built), wanted)
+                map_loader._units.clear()
+
+    def test_a_unit_with_no_map_says_why_as_when_built_here(self):
+        with self.assertRaises(GlimberError) as helper:
+            self.load("NO_SUCH_FUNCTION")
+        with self.assertRaises(GlimberError) as here:
+            self.built_here("NO_SUCH_FUNCTION")
+        self.assertEqual(str(helper.exception).replace(self.folder, "F"),
+                         str(here.exception).replace(os.path.join(self.top, "here"), "F"))
+
+    def test_a_small_unit_is_built_here(self):
+        with mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62), \
+                mock.patch.object(map_helper, "build", side_effect=AssertionError):
+            self.assertIs(type(self.load()), ProgramMap)
+
+
+if __name__ == "__main__":
+    unittest.main()
