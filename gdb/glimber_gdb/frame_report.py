@@ -74,7 +74,8 @@ _texts = {}
 
 def _program_text(path, free):
     """The program text of the file at `path` cut in form `free` from its
-    first line (read through its kept index when it has one), or None."""
+    first line, read through its index (kept on disk for the next session),
+    or None."""
     try:
         stat = os.stat(path)
     except (OSError, ValueError):
@@ -84,17 +85,16 @@ def _program_text(path, free):
     if kept is not None and kept[0] == stamp:
         return kept[1]
     index = source_index.load(path, stamp, free)
-    if index is not None:
-        texts = source_window.FileText(path, stamp, free, index)
-    else:
+    if index is None:
         try:
-            lines = source_window.read_lines(path, stamp)
+            index = source_index.of_file(path, free)
+            stat = os.stat(path)
         except (OSError, ValueError):
             return None
-        texts = source_window.program_text(lines, free)
-        index = source_index.of_lines(lines, texts, free, stat.st_size)
-        if index is not None:
+        # Not kept when the file changed as it was read.
+        if (stat.st_size, stat.st_mtime_ns, stat.st_ino) == stamp:
             source_index.save(path, stamp, free, index)
+    texts = source_window.FileText(path, stamp, free, index)
     if len(_texts) > 16:
         _texts.clear()
     _texts[(path, free)] = (stamp, texts)

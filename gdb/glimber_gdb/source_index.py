@@ -22,27 +22,52 @@ Index = collections.namedtuple("Index", "stride count starts forms held")
 Index.__doc__ = """A source file's index: `count` lines (as read_lines splits
 them); `starts`, the byte offset of line 0, `stride`, 2 * `stride`, ...;
 `forms`, the form (True for free) in force at each of those; `held`, the
-words of source_window.held_words the file holds."""
+words of source_window.held_words the file holds. Lines end at each line
+feed; a carriage return before one is part of the bytes of its line, not
+of its text."""
 
 
-def of_lines(lines, texts, free, size):
-    """The Index of the file of `size` bytes whose lines (read_lines) are
-    `lines`, and their program text `texts` cut in form `free` from the
-    first (source_window.program_text); None when the lines do not add up
-    to its bytes (lines ending in a carriage return, which read_lines drops:
-    their starts cannot be told from their lengths)."""
-    starts, at = [], 0
-    for first in range(0, len(lines), STRIDE):
-        starts.append(at)
-        block = lines[first:first + STRIDE]
-        at += sum(map(len, block)) + len(block)
-    if lines and at - 1 != size:
-        return None
-    if isinstance(texts, source_window.ProgramText):
-        # No directive: one form throughout, and the words held found already.
-        return Index(STRIDE, len(lines), starts, [free] * len(starts), texts.held)
-    forms = source_window.forms_at(lines, free, STRIDE)
-    return Index(STRIDE, len(lines), starts, forms, source_window.held_words("\n".join(lines)))
+# A file is read for its index a block of this many bytes at a time: a big
+# source's lines are never all in memory at once.
+_READ_BYTES = 1 << 20
+
+
+def of_file(path, free):
+    """The Index of the file at `path`, its lines cut in form `free` from the
+    first; OSError when it cannot be read."""
+    starts, forms, held = [], [], set()
+    count = at = 0      # the lines and bytes before those in hand
+    rest = ""
+    with open(path, "rb") as handle:
+        while True:
+            data = handle.read(_READ_BYTES)
+            text = rest + data.decode("latin-1")
+            if data:
+                cut = text.rfind("\n")
+                if cut < 0:
+                    rest = text     # a line longer than a block
+                    continue
+                text, rest = text[:cut], text[cut + 1:]
+            # Whole lines now (the last line of the file when no data is left).
+            lines = text.split("\n")
+            first = -count % STRIDE
+            offset, done = at, 0
+            for line in range(first, len(lines), STRIDE):
+                offset += sum(map(len, lines[done:line])) + line - done
+                starts.append(offset)
+                done = line
+            if ">>" in text or "$" in text:
+                if "\r" in text:
+                    lines = [line[:-1] if line.endswith("\r") else line for line in lines]
+                block_forms, free = source_window.forms_at(lines, free, first, STRIDE)
+                forms += block_forms
+            else:
+                forms += [free] * (len(starts) - len(forms))
+            held.update(source_window.held_words(text))
+            count += len(lines)
+            at += len(text) + 1
+            if not data:
+                return Index(STRIDE, count, starts, forms, frozenset(held))
 
 
 def _key(path, free):

@@ -44,17 +44,18 @@ def program_text(lines, free):
     return texts
 
 
-def forms_at(lines, free, stride):
-    """The form (True for free) in force at each `stride`-th line, from the
-    first: what cutting the lines from there on starts with."""
+def forms_at(lines, free, first, stride):
+    """The form (True for free) in force at lines[first], lines[first +
+    stride], ... (what cutting the lines from there on starts with), and
+    the form after the last line; `free` the form at the first line."""
     forms = []
     for at, line in enumerate(lines):
-        if at % stride == 0:
+        if at >= first and (at - first) % stride == 0:
             forms.append(free)
         switched = _switched_form(line)
         if switched is not None:
             free = switched
-    return forms
+    return forms, free
 
 
 def _switched_form(line):
@@ -204,7 +205,10 @@ class FileText(collections.abc.Sequence):
             if data[:1] != b"\n":
                 return None
             data = data[1:]
-        lines = data.decode("latin-1").split("\n")
+        text = data.decode("latin-1")
+        lines = text.split("\n")
+        if "\r" in text:
+            lines = [line[:-1] if line.endswith("\r") else line for line in lines]
         if end is not None:
             if lines[-1]:
                 return None

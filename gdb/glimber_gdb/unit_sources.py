@@ -8,6 +8,9 @@ from glimber_gdb import map_cache, replacing
 
 _KEY = "unit-sources"
 
+# A .i is read for them a block of this many bytes at a time.
+_READ_BYTES = 1 << 20
+
 # (path, stamp) of the .i last asked for, and its source files.
 _last = [None, None]
 
@@ -24,11 +27,30 @@ def of_unit(i_path, stamp):
         return _last[1]
     names = _kept(i_path, stamp)
     if names is None:
-        with open(i_path, "rb") as handle:
-            names = replacing.unit_files(handle.read().decode("latin-1"))
+        names = _read(i_path)
         map_cache.write_fields(_key(i_path), [(i_path, stamp)], {"files": names})
     _last[:] = [(i_path, stamp), names]
     return names
+
+
+def _read(i_path):
+    """The source files the .i names, read a block of whole lines at a time."""
+    names = []
+    rest = ""
+    with open(i_path, "rb") as handle:
+        while True:
+            data = handle.read(_READ_BYTES)
+            text = rest + data.decode("latin-1")
+            cut = text.rfind("\n") if data else len(text)
+            if cut < 0:
+                rest = text
+                continue
+            text, rest = text[:cut], text[cut + 1:]
+            for name in replacing.unit_files(text):
+                if name not in names:
+                    names.append(name)
+            if not data:
+                return names
 
 
 def _kept(i_path, stamp):

@@ -36,9 +36,11 @@ def lines_of(count, every):
 
 
 def switches(number):
-    # Form switches on either side of a block's first line, and one on it.
+    # A switch to free form just before a block's first line, which the
+    # next block begins in too; back to fixed a few lines into the third.
     return {BLOCK - 1: "       >>SOURCE FORMAT IS FREE", BLOCK: "free text *> x",
-            2 * BLOCK: "  >>SOURCE FIXED", 2 * BLOCK + 5: "       Replace ==X== BY ==Y==."}.get(number)
+            2 * BLOCK: "free again *> y", 2 * BLOCK + 3: "  >>SOURCE FIXED",
+            2 * BLOCK + 5: "       Replace ==X== BY ==Y==."}.get(number)
 
 
 class SourceIndex(unittest.TestCase):
@@ -59,15 +61,16 @@ class SourceIndex(unittest.TestCase):
     def indexed(self, lines, free):
         """The file of `lines` read the two ways: whole, and through its index."""
         stamp = self.write(lines)
-        index = self.index_of(stamp, "whole", free)
+        index = source_index.of_file(self.path, free)
         self.assertIsNotNone(index)
         whole = source_window.read_lines(self.path, ("whole",) + stamp)
         return list(source_window.program_text(whole, free)), source_window.FileText(self.path, stamp, free, index)
 
-    def index_of(self, stamp, read, free=False):
-        """The index of the file as written, read as `read` (a stamp of its own)."""
-        lines = source_window.read_lines(self.path, (read,) + stamp)
-        return source_index.of_lines(lines, source_window.program_text(lines, free), free, stamp[0])
+    def read_by_blocks(self, indexed):
+        """Each line of `indexed`, none of them from reading the whole file
+        (what a block that is not where its index says falls back to)."""
+        with mock.patch.object(source_window, "read_lines", side_effect=AssertionError("read whole")):
+            return [indexed[at] for at in range(len(indexed))]
 
     def test_each_line_reads_as_when_the_file_is_read_whole(self):
         cases = [
@@ -79,7 +82,7 @@ class SourceIndex(unittest.TestCase):
         for why, lines, free in cases:
             with self.subTest(why):
                 whole, indexed = self.indexed(lines, free)
-                self.assertEqual(len(indexed), len(whole))
+                self.assertEqual(self.read_by_blocks(indexed), whole)
                 for at in list(range(0, len(whole), 97)) + [BLOCK - 1, BLOCK, len(whole) - 1, -1, -len(whole)]:
                     if abs(at) < len(whole) or at == -len(whole):
                         self.assertEqual(indexed[at], whole[at], at)
@@ -100,7 +103,7 @@ class SourceIndex(unittest.TestCase):
     def test_a_file_changed_under_its_index_reads_as_it_is_now(self):
         lines = lines_of(2 * BLOCK + 3, lambda n: None)
         stamp = self.write(lines)
-        index = self.index_of(stamp, "old")
+        index = source_index.of_file(self.path, False)
         moved = list(lines)
         moved[BLOCK - 1], moved[BLOCK] = moved[BLOCK - 1][:-1], moved[BLOCK] + "X"
         for why, now in [("a line more", lines[:5] + ["      *NEW"] + lines[5:]),
@@ -114,14 +117,30 @@ class SourceIndex(unittest.TestCase):
                 asked = [indexed[at] if at < len(indexed) else "" for at in (BLOCK, BLOCK + 1)]
                 self.assertEqual(asked, now_text[BLOCK:BLOCK + 2])
 
-    def test_lines_ending_in_a_carriage_return_are_not_indexed(self):
-        lines = lines_of(BLOCK + 2, lambda n: None)
-        stamp = self.write(lines, end="\r\n")
-        self.assertIsNone(self.index_of(stamp, "cr"))
+    def test_lines_ending_in_a_carriage_return_read_as_without_it(self):
+        for why, every in [("plain", lambda n: None), ("directives", switches)]:
+            with self.subTest(why):
+                stamp = self.write(lines_of(3 * BLOCK + 1, every), end="\r\n")
+                whole = list(source_window.program_text(source_window.read_lines(self.path, ("cr", why) + stamp),
+                                                        False))
+                indexed = source_window.FileText(self.path, stamp, False, source_index.of_file(self.path, False))
+                self.assertEqual(self.read_by_blocks(indexed), whole)
+
+    def test_blocks_read_whole_lines_of_any_length(self):
+        """The file is read a block of bytes at a time: lines across the
+        blocks, and one longer than a block."""
+        for why, every in [("plain", lambda n: None), ("directives", switches)]:
+            with self.subTest(why):
+                lines = lines_of(3 * BLOCK, lambda n: "      * " + "x" * 3000 if n % 101 == 0 else every(n))
+                lines[BLOCK + 5] = "       MOVE A TO B. *> " + "y" * 5000
+                with mock.patch.object(source_index, "_READ_BYTES", 4096):
+                    whole, indexed = self.indexed(lines, False)
+                self.assertEqual(self.read_by_blocks(indexed), whole)
+                self.assertEqual(len(indexed), len(lines) + 1)    # the line after the last line feed
 
     def test_a_kept_index_is_the_index_while_the_file_is_the_same(self):
         stamp = self.write(lines_of(BLOCK + 2, switches))
-        index = self.index_of(stamp, "kept")
+        index = source_index.of_file(self.path, False)
         source_index.save(self.path, stamp, False, index)
         self.assertEqual(source_index.load(self.path, stamp, False), index)
         self.assertIsNone(source_index.load(self.path, stamp, True))
@@ -130,7 +149,7 @@ class SourceIndex(unittest.TestCase):
 
     def test_a_damaged_or_forged_index_is_ignored(self):
         stamp = self.write(lines_of(2 * BLOCK + 2, lambda n: None))
-        index = self.index_of(stamp, "forged")
+        index = source_index.of_file(self.path, False)
         source_index.save(self.path, stamp, False, index)
         entry = map_cache.entry_path(["source", self.path, False])
         with open(entry, "rb") as handle:

@@ -37,6 +37,18 @@ class UnitSources(unittest.TestCase):
         with self.assertRaises(OSError):
             self.ask((1, 2, 4))
 
+    def test_read_a_block_at_a_time(self):
+        lines = []
+        for number in range(400):
+            lines.append('#line %d "%s"' % (number, ("prog.cbl", "cp/pfx.cpy", "c%d.cpy" % (number % 7))[number % 3]))
+            lines.append(" 01 A%d PIC X(%d)." % (number, number) + " " * (number * 7 % 300))
+        with open(self.i_path, "w") as out:
+            out.write("\n".join(lines))
+        whole = unit_sources.replacing.unit_files("\n".join(lines))
+        for size in (64, 1000, 1 << 20):
+            with self.subTest(size=size), mock.patch.object(unit_sources, "_READ_BYTES", size):
+                self.assertEqual(self.ask((size, 0, 0)), whole)
+
     def test_a_damaged_entry_reads_the_i_again(self):
         self.ask()
         entry = map_cache.entry_path(["unit-sources", self.i_path])
