@@ -2,8 +2,9 @@
 """Times the data map of a generated COBOL program and what it costs in
 memory, each figure in a process of its own as a new GDB session meets it:
 a plain read of the program's .i; the first build with nothing kept on disk
-(the build alone), then with an empty folder of kept maps (the build and
-keeping it); a new session loading the map kept on disk and looking up one
+(the build alone, in the measured process), then with an empty folder of
+kept maps (the build and keeping it, as a first session does it: a big
+unit's in a helper process, map_helper); a new session loading the map kept on disk and looking up one
 name; and a look-up in memory, what every later `glimber` stop pays.
 
     python3 bench/data_map_build.py [RECORDS... | FOLDER...]
@@ -120,10 +121,10 @@ def measure(top, folder, records, gdb_dirs):
     for tree, gdb_dir in enumerate(gdb_dirs):
         seconds = {mode: statistics.median(t for t, _ in figures[tree, mode]) for mode in modes}
         grown = {mode: statistics.median(g for _, g in figures[tree, mode]) / size_i for mode in modes}
-        print("%7d %7.2f MB %7.1f ms %9.0f ms %6.0fx %6.1f B/B %9.0f ms %9.1f ms %6.1f B/B %7.1f us%s" % (
+        print("%7d %7.2f MB %7.1f ms %9.0f ms %6.0fx %6.1f B/B %9.0f ms %6.1f B/B %9.1f ms %6.1f B/B %7.1f us%s" % (
             9 * records, size_i / 1e6, seconds["read"] * 1e3, seconds["build"] * 1e3,
-            seconds["build"] / seconds["read"], grown["build"], seconds["keep"] * 1e3, seconds["load"] * 1e3,
-            grown["load"], seconds["hit"] / HITS * 1e6, "" if tree == 0 else "  (BEFORE)"))
+            seconds["build"] / seconds["read"], grown["build"], seconds["keep"] * 1e3, grown["keep"],
+            seconds["load"] * 1e3, grown["load"], seconds["hit"] / HITS * 1e6, "" if tree == 0 else "  (BEFORE)"))
 
 
 def main():
@@ -136,7 +137,7 @@ def main():
     top = tempfile.mkdtemp(prefix="glimber-bench-")
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
-        print("  items     .i    read .i  first build  ratio  grown  build+keep  new session  grown  in memory")
+        print("  items     .i    read .i  first build  ratio  grown  build+keep  grown  new session  grown  in memory")
         for size in sizes:
             if os.path.isdir(size):
                 folder = os.path.abspath(size)

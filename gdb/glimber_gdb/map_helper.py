@@ -39,10 +39,17 @@ _OTHER_PYTHON = 3
 
 def wanted(i_path):
     """Whether the map of the unit whose .i is at `i_path` is built in a helper."""
-    if in_helper or map_cache.cache_dir() is None:
+    if in_helper:
         return False
     try:
-        return os.stat(i_path).st_size >= HELPER_FROM_BYTES
+        if os.stat(i_path).st_size < HELPER_FROM_BYTES:
+            return False
+        # What the helper builds reaches GDB only through the kept maps.
+        folder = map_cache.cache_dir()
+        if folder is None:
+            return False
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        return os.access(folder, os.W_OK | os.X_OK)
     except (OSError, ValueError):
         return False
 

@@ -71,7 +71,6 @@ class MapHelper(unittest.TestCase):
             ("no python", mock.patch.object(map_helper, "interpreter", return_value=None)),
             ("the helper fails", mock.patch.object(map_helper, "_HELPER", "import sys; sys.exit(1)")),
             ("the helper keeps nothing", mock.patch.object(map_helper, "_HELPER", "pass")),
-            ("no home for kept maps", mock.patch.object(map_cache, "cache_dir", return_value=None)),
         ]
         for why, patch in cases:
             with self.subTest(why), patch:
@@ -90,10 +89,19 @@ class MapHelper(unittest.TestCase):
         self.assertEqual(str(helper.exception).replace(self.folder, "F"),
                          str(here.exception).replace(os.path.join(self.top, "here"), "F"))
 
-    def test_a_small_unit_is_built_here(self):
-        with mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62), \
-                mock.patch.object(map_helper, "build", side_effect=AssertionError):
-            self.assertIs(type(self.load()), ProgramMap)
+    def test_no_helper_runs_for_a_small_unit_or_where_nothing_can_be_kept(self):
+        blocker = os.path.join(self.top, "a-file")
+        with open(blocker, "w"):
+            pass
+        cases = [
+            ("a small unit", mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62)),
+            ("no home for kept maps", mock.patch.object(map_cache, "cache_dir", return_value=None)),
+            ("a home that cannot be made", mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker})),
+        ]
+        for why, patch in cases:
+            with self.subTest(why), patch, mock.patch.object(map_helper, "build", side_effect=AssertionError):
+                self.assertIs(type(self.load()), ProgramMap)
+                map_loader._units.clear()
 
 
 if __name__ == "__main__":
