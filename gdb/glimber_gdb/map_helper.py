@@ -17,10 +17,10 @@ import sysconfig
 
 from glimber_gdb import map_cache
 
-# From this size of .i on a map is built in the helper. Below it the build's
-# peak is a few megabytes, and starting a process (some 30 ms) would be most
-# of the time to the first stop.
-HELPER_FROM_BYTES = 1 << 20
+# From this size of .i (some 5,000 data items) on a map is built in the
+# helper. Below it the build's peak is a few megabytes, and the helper's
+# start (30 to 60 ms) would be most of the time to the first stop.
+HELPER_FROM_BYTES = 256 << 10
 
 # Set in the helper itself, which builds in its own process.
 in_helper = False
