@@ -6,6 +6,7 @@ none), in free form the whole line up to a *> comment. A >>SOURCE FORMAT
 directive (or $SET SOURCEFORMAT) switches the form for the lines after it."""
 
 import collections.abc
+import os
 import re
 
 _DIRECTIVE = re.compile(r">>\s*SOURCE\s+(?:FORMAT\s+)?(?:IS\s+)?(FREE|FIXED)\b"
@@ -90,15 +91,14 @@ class ProgramText(collections.abc.Sequence):
     line is cut when it is asked for, all of them only when all are (the
     first stop of a session in a big source asks for a window of them)."""
 
-    __slots__ = ("_lines", "_free", "_all", "held")
+    __slots__ = ("_lines", "_free", "_all", "_held")
 
     def __init__(self, lines, free, joined):
         """`joined`: the lines joined by line feeds, as program_text has them."""
         self._lines = lines
         self._free = free
         self._all = None
-        # The words of held_words the lines hold.
-        self.held = held_words(joined)
+        self._held = held_words(joined)
 
     def __len__(self):
         return len(self._lines)
@@ -126,7 +126,7 @@ class ProgramText(collections.abc.Sequence):
     def holds(self, word):
         """Whether the text may hold `word` (upper case): False only where it
         does not."""
-        return word in self.held or word not in _HELD_WORDS
+        return word in self._held or word not in _HELD_WORDS
 
 
 def held_words(joined):
@@ -192,24 +192,28 @@ class FileText(collections.abc.Sequence):
         first = number * index.stride
         wanted = min(index.stride, index.count - first)
         start = index.starts[number]
-        end = index.starts[number + 1] if number + 1 < len(index.starts) else None
+        last = number + 1 == len(index.starts)
+        # The last block ends where the file did; a byte more shows it longer.
+        end = self._stamp[0] + 1 if last else index.starts[number + 1]
         try:
             with open(self._path, "rb") as handle:
                 # The line feed before the block is read too: it shows that
                 # the block begins where a line does.
                 handle.seek(start - 1 if start else 0)
-                data = handle.read(end - start + 1 if start else end) if end is not None else handle.read()
-        except (OSError, ValueError):
+                data = handle.read(end - start + (1 if start else 0))
+        except (OSError, ValueError, OverflowError):
             return None
         if start:
             if data[:1] != b"\n":
                 return None
             data = data[1:]
+        if last and len(data) != end - start - 1:
+            return None
         text = data.decode("latin-1")
         lines = text.split("\n")
         if "\r" in text:
             lines = [line[:-1] if line.endswith("\r") else line for line in lines]
-        if end is not None:
+        if not last:
             if lines[-1]:
                 return None
             lines.pop()
@@ -225,7 +229,9 @@ class FileText(collections.abc.Sequence):
         when it cannot be read."""
         if self._all is None:
             try:
-                self._all = list(program_text(read_lines(self._path, self._stamp), self._free))
+                stat = os.stat(self._path)
+                lines = read_lines(self._path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
+                self._all = list(program_text(lines, self._free))
             except (OSError, ValueError):
                 self._all = [""] * len(self)
         return self._all

@@ -108,14 +108,15 @@ class SourceIndex(unittest.TestCase):
         moved[BLOCK - 1], moved[BLOCK] = moved[BLOCK - 1][:-1], moved[BLOCK] + "X"
         for why, now in [("a line more", lines[:5] + ["      *NEW"] + lines[5:]),
                          ("a block's first line begins a byte sooner", moved),
+                         ("a line at the end", lines + ["       MOVE Z TO Q."]),
                          ("shorter", lines[:BLOCK + 2]), ("empty", [])]:
             with self.subTest(why):
                 self.write(now)
-                indexed = source_window.FileText(self.path, ("now", why), False, index)
-                now_text = list(source_window.program_text(now, False)) + [""] * 2 * BLOCK
+                indexed = source_window.FileText(self.path, stamp, False, index)
+                now_text = list(source_window.program_text(now, False)) + [""] * 3 * BLOCK
                 # As the window asks: the length again before each line.
-                asked = [indexed[at] if at < len(indexed) else "" for at in (BLOCK, BLOCK + 1)]
-                self.assertEqual(asked, now_text[BLOCK:BLOCK + 2])
+                asked = [indexed[at] if at < len(indexed) else "" for at in (BLOCK, BLOCK + 1, 2 * BLOCK + 3)]
+                self.assertEqual(asked, [now_text[at] for at in (BLOCK, BLOCK + 1, 2 * BLOCK + 3)])
 
     def test_lines_ending_in_a_carriage_return_read_as_without_it(self):
         for why, every in [("plain", lambda n: None), ("directives", switches)]:
