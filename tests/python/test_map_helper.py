@@ -5,9 +5,10 @@ the helper cannot run or fails the map is built in-process as before."""
 
 import os
 import shutil
-import tempfile
 import unittest
 from unittest import mock
+
+from kept_home import kept_home
 
 from glimber_gdb import GlimberError, kept_names, map_cache, map_helper, map_loader
 from glimber_gdb.program_map import ProgramMap
@@ -25,11 +26,7 @@ def item_facts(program_map):
 @unittest.skipUnless(map_helper.interpreter(), "no Python of this version to run the helper with")
 class MapHelper(unittest.TestCase):
     def setUp(self):
-        self.top = tempfile.mkdtemp(prefix="glimber-map-helper-")
-        self.addCleanup(shutil.rmtree, self.top)
-        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
-        env.start()
-        self.addCleanup(env.stop)
+        self.top = kept_home(self, "glimber-map-helper-")
         self.folder = os.path.join(self.top, "unit")
         shutil.copytree(GENERATED, self.folder)
         self.c_path = os.path.join(self.folder, "orders.c")

@@ -5,11 +5,11 @@ damaged or not the file's is never taken for it."""
 
 import json
 import os
-import shutil
-import tempfile
 import unittest
 import zlib
 from unittest import mock
+
+from kept_home import kept_home
 
 from glimber_gdb import map_cache, source_index, source_window
 
@@ -45,11 +45,7 @@ def switches(number):
 
 class SourceIndex(unittest.TestCase):
     def setUp(self):
-        self.top = tempfile.mkdtemp(prefix="glimber-source-index-")
-        self.addCleanup(shutil.rmtree, self.top)
-        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
-        env.start()
-        self.addCleanup(env.stop)
+        self.top = kept_home(self, "glimber-source-index-")
         self.path = os.path.join(self.top, "prog.cbl")
 
     def write(self, lines, end="\n"):

@@ -4,10 +4,10 @@ from what was kept while the .i stays the same, never from a stale entry."""
 
 import json
 import os
-import shutil
-import tempfile
 import unittest
 from unittest import mock
+
+from kept_home import kept_home
 
 from glimber_gdb import map_cache, unit_sources
 
@@ -16,11 +16,7 @@ I_TEXT = '#line 1 "prog.cbl"\n 01 A PIC X.\n#line 1 "cp/pfx.cpy"\n 01 B PIC X.\n
 
 class UnitSources(unittest.TestCase):
     def setUp(self):
-        self.top = tempfile.mkdtemp(prefix="glimber-unit-sources-")
-        self.addCleanup(shutil.rmtree, self.top)
-        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.top, "cache")})
-        env.start()
-        self.addCleanup(env.stop)
+        self.top = kept_home(self, "glimber-unit-sources-")
         self.addCleanup(unit_sources._last.__setitem__, slice(None), [None, None])
         self.i_path = os.path.join(self.top, "prog.i")
         with open(self.i_path, "w") as out:
