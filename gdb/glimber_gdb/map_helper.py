@@ -85,19 +85,27 @@ def build(function_name, source_path, search_dirs):
 
 
 def helper_main(request):
-    """The helper: builds the map asked for and keeps it with the unit's
-    names; its exit status."""
+    """The helper: builds the map asked for and those of the unit's other
+    functions, and keeps them with the unit's names; its exit status."""
     global in_helper
     in_helper = True
     request = json.loads(request)
     if request["python"] != sys.hexversion:
         return _OTHER_PYTHON
     from glimber_gdb import GlimberError, kept_names, map_loader
-    source_path = request["source"]
+    source_path, folders = request["source"], request["folders"]
     try:
-        map_loader.load_map(request["function"], source_path, request["folders"])
+        map_loader.load_map(request["function"], source_path, folders)
     except GlimberError:
         return _NO_MAP
+    # Every other function of the unit too, from the same parse: a stop in
+    # another program of it, or a frame of its entry wrapper, would start a
+    # helper and parse it all again.
+    for function in map_loader.unit_functions(source_path, folders):
+        try:
+            map_loader.load_map(function, source_path, folders)
+        except GlimberError:
+            pass
     # The names position.defined_names asks for, found while the parse's are
     # noted: GDB gives the generated C as the source of a frame it has.
     if source_path.endswith(".c"):

@@ -186,6 +186,13 @@ def _load_map(function_name, source_path, search_dirs):
     return program_map
 
 
+def unit_functions(source_path, search_dirs):
+    """The C functions of the unit a load_map with these arguments read, in
+    the order of its .c; [] when none was read or it gave no map."""
+    cached = _units.get((source_path, tuple(search_dirs)))
+    return list(cached[1].function_program) if cached is not None and cached[1] is not None else []
+
+
 # (source_path, search_dirs, function) -> (stamps, ProgramMap) read from disk
 _kept = {}
 

@@ -47,16 +47,20 @@ class MapHelper(unittest.TestCase):
             return map_loader.load_map(function, os.path.join(other, "orders.c"), [other])
 
     def test_the_helper_builds_the_map_gdb_would_and_keeps_the_names(self):
-        for function in ("ORDERS_", "SHIPPING_0_"):
-            with self.subTest(function):
-                wanted = self.built_here(function)
-                with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
-                    # Nothing is built in this process: the map is the helper's.
-                    from_helper = self.load(function)
+        wanted = {function: self.built_here(function) for function in ("ORDERS_", "SHIPPING_0_", "ORDERS")}
+        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+            # Nothing is built in this process: the map is the helper's.
+            self.load("ORDERS_")
+        for function in wanted:
+            with self.subTest(function), mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                    mock.patch.object(map_helper, "build", side_effect=AssertionError):
+                # The other functions of the unit were built in the same run.
+                from_helper = self.load(function)
+                wanted_map = wanted[function]
                 self.assertIsInstance(from_helper, map_cache.KeptProgramMap)
                 self.assertEqual((from_helper.program_id, item_facts(from_helper)),
-                                 (wanted.program_id, item_facts(wanted)))
-                self.assertTrue(item_facts(wanted))
+                                 (wanted_map.program_id, item_facts(wanted_map)))
+                self.assertTrue(item_facts(wanted_map))
         i_path = os.path.join(self.folder, "orders.i")
         names = kept_names.load(self.c_path, i_path, kept_names.stamps_of(self.c_path, i_path))
         self.assertIsNotNone(names)
