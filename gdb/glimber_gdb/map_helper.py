@@ -9,6 +9,7 @@ kept_names) and exits; GDB then reads them as it reads what an earlier
 session kept. Where there is no such Python, no home for kept maps, or the
 helper fails, the map is built in GDB as before."""
 
+import collections
 import json
 import os
 import subprocess
@@ -31,6 +32,9 @@ _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # -B: it writes no compiled modules beside the package (GDB may have them).
 _HELPER = ("import sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
            "sys.exit(map_helper.helper_main(sys.argv[2]))")
+
+# The most of what the helper writes that is read.
+_MOST_REPLIED = 1 << 20
 
 # Exit statuses of the helper.
 _BUILT = 0
@@ -69,7 +73,8 @@ def interpreter():
 
 def build(function_name, source_path, search_dirs):
     """Runs the helper for the map of `function_name` (map_loader.load_map's
-    arguments); whether it built and kept it. A Ctrl-C stops it and is GDB's."""
+    arguments): True when it built and kept it, a NoMap when the unit has
+    none, False when it could not tell. A Ctrl-C stops it and is GDB's."""
     python = interpreter()
     if python is None:
         return False
@@ -77,11 +82,36 @@ def build(function_name, source_path, search_dirs):
                           "source": source_path, "folders": list(search_dirs)})
     try:
         done = subprocess.run([python, "-I", "-B", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, close_fds=True)
     except (OSError, ValueError, subprocess.SubprocessError):
         return False
+    if done.returncode == _NO_MAP:
+        return _no_map(done.stdout)
     return done.returncode == _BUILT
+
+
+NoMap = collections.namedtuple("NoMap", "why stamps")
+NoMap.__doc__ = """The unit has no map of the function: `why`, the message
+GDB shows; `stamps`, [(path, stamp or None)] of the files that showed it."""
+
+
+def _no_map(reply):
+    """The NoMap the helper wrote, or False where it wrote none to trust."""
+    try:
+        told = json.loads(reply[:_MOST_REPLIED].decode("utf-8", "surrogateescape"))
+        why, stamps = told["why"], told["stamps"]
+        if type(why) is not str or type(stamps) is not list:
+            return False
+        kept = []
+        for path, stamp in stamps:
+            if type(path) is not str or not (stamp is None or type(stamp) is list and len(stamp) == 3
+                                             and all(type(n) is int for n in stamp)):
+                return False
+            kept.append((path, None if stamp is None else tuple(stamp)))
+        return NoMap(why, kept)
+    except (ValueError, TypeError, KeyError):
+        return False
 
 
 def helper_main(request):
@@ -96,7 +126,11 @@ def helper_main(request):
     source_path, folders = request["source"], request["folders"]
     try:
         map_loader.load_map(request["function"], source_path, folders)
-    except GlimberError:
+    except GlimberError as error:
+        # Why, for GDB to say, and from which files, for it to say again
+        # while they stay the same rather than start a helper at each stop.
+        told = {"why": str(error), "stamps": map_loader.unit_stamps(source_path, folders)}
+        sys.stdout.buffer.write(json.dumps(told).encode("ascii"))
         return _NO_MAP
     # Every other function of the unit too, from the same parse: a stop in
     # another program of it, or a frame of its entry wrapper, would start a

@@ -186,6 +186,13 @@ def _load_map(function_name, source_path, search_dirs):
     return program_map
 
 
+def unit_stamps(source_path, search_dirs):
+    """[(path, stamp or None)] of the files a load_map with these arguments
+    read (None: looked for, not there)."""
+    cached = _units.get((source_path, tuple(search_dirs)))
+    return list(cached[0]) if cached is not None else []
+
+
 def unit_functions(source_path, search_dirs):
     """The C functions of the unit a load_map with these arguments read, in
     the order of its .c; [] when none was read or it gave no map."""
@@ -257,17 +264,31 @@ def _c_folder(stem, search_dirs, absent=lambda path: None):
     return None
 
 
+# (source_path, search_dirs, function) -> (stamps, message) of a unit in
+# which a helper found no map of the function.
+_no_map_in_helper = {}
+
+
 def _built_by_helper(key, function_name):
     """The map a helper process built and kept for the function, when its
-    unit is big enough to be built in one (map_helper), else None."""
+    unit is big enough to be built in one (map_helper), else None;
+    GlimberError when the helper found it has none."""
     source_path, search_dirs = key
     stem = _stem(source_path)
     folder = _c_folder(stem, search_dirs) if stem else None
     if folder is None or not map_helper.wanted(os.path.join(folder, stem + ".i")):
         return None
-    if not map_helper.build(function_name, source_path, search_dirs):
-        return None
-    return _kept_map(key, function_name)
+    told = _no_map_in_helper.get(key + (function_name,))
+    if told is not None and _unchanged(told[0]):
+        raise GlimberError(told[1])
+    done = map_helper.build(function_name, source_path, search_dirs)
+    if isinstance(done, map_helper.NoMap):
+        if done.stamps:
+            if len(_no_map_in_helper) > 64:
+                _no_map_in_helper.clear()
+            _no_map_in_helper[key + (function_name,)] = (done.stamps, done.why)
+        raise GlimberError(done.why)
+    return _kept_map(key, function_name) if done else None
 
 
 class _Unit:

@@ -72,6 +72,8 @@ class MapHelper(unittest.TestCase):
             ("no python", mock.patch.object(map_helper, "interpreter", return_value=None)),
             ("the helper fails", mock.patch.object(map_helper, "_HELPER", "import sys; sys.exit(1)")),
             ("the helper keeps nothing", mock.patch.object(map_helper, "_HELPER", "pass")),
+            ("the helper says there is no map, in no way to trust", mock.patch.object(
+                map_helper, "_HELPER", "import sys; sys.stdout.write('{\"why\": 1}'); sys.exit(2)")),
         ]
         for why, patch in cases:
             with self.subTest(why), patch:
@@ -82,13 +84,25 @@ class MapHelper(unittest.TestCase):
                 self.assertEqual(item_facts(built), wanted)
                 map_loader._units.clear()
 
-    def test_a_unit_with_no_map_says_why_as_when_built_here(self):
-        with self.assertRaises(GlimberError) as helper:
-            self.load("NO_SUCH_FUNCTION")
+    def test_a_unit_with_no_map_says_why_as_when_built_here_and_again_until_it_changes(self):
         with self.assertRaises(GlimberError) as here:
             self.built_here("NO_SUCH_FUNCTION")
-        self.assertEqual(str(helper.exception).replace(self.folder, "F"),
-                         str(here.exception).replace(os.path.join(self.top, "here"), "F"))
+        wanted = str(here.exception).replace(os.path.join(self.top, "here"), "F")
+        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+            with self.assertRaises(GlimberError) as helper:
+                self.load("NO_SUCH_FUNCTION")
+            self.assertEqual(str(helper.exception).replace(self.folder, "F"), wanted)
+            # Said again, from what the helper found, while its files stay the same.
+            with mock.patch.object(map_helper, "build", side_effect=AssertionError), \
+                    self.assertRaises(GlimberError) as again:
+                self.load("NO_SUCH_FUNCTION")
+            self.assertEqual(str(again.exception), str(helper.exception))
+        stat = os.stat(self.c_path)
+        os.utime(self.c_path, ns=(stat.st_atime_ns, stat.st_mtime_ns + 10 ** 9))
+        with mock.patch.object(map_helper, "build", return_value=False) as build, \
+                self.assertRaises(GlimberError):
+            self.load("NO_SUCH_FUNCTION")
+        build.assert_called_once()
 
     def test_no_helper_runs_for_a_small_unit_or_where_nothing_can_be_kept(self):
         blocker = os.path.join(self.top, "a-file")
