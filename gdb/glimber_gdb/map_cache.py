@@ -152,10 +152,11 @@ def write_entry(key, stamps, fields, write_body):
     then the body `write_body(out, restart)` writes to the binary file `out`
     and gives the (size, crc32) of (`restart()` empties it to begin again).
     Written whole or not at all (another session may be reading it);
-    failing silently, since what is not kept is only made again."""
+    failing silently, since what is not kept is only made again: whether
+    it was kept."""
     path = entry_path(key)
     if path is None:
-        return
+        return False
     temporary = None
     try:
         header = _dumps(dict({"format": FORMAT, "code": code_stamp(), "key": key,
@@ -177,14 +178,36 @@ def write_entry(key, stamps, fields, write_body):
             out.write(_header(header, *body))
         os.replace(temporary, path)
         temporary = None
+        return True
     except (OSError, ValueError, TypeError):
-        pass
+        return False
     finally:
         if temporary is not None:
             try:
                 os.unlink(temporary)
             except OSError:
                 pass
+
+
+def copy_entry(key, new_key, stamps):
+    """Keeps what is kept for `key`, while its files have `stamps`, for
+    `new_key` too; whether it did."""
+    try:
+        found = read_entry(key, lambda kept: kept == stamps)
+    except (ValueError, TypeError):
+        return False
+    if found is None:
+        return False
+    header, _stamps, data, start = found
+    fields = {name: value for name, value in header.items()
+              if name not in ("format", "code", "key", "stamps", "body")}
+    body = memoryview(data)[start:]
+
+    def write_body(out, _restart):
+        out.write(body)
+        return len(body), zlib.crc32(body)
+
+    return write_entry(new_key, stamps, fields, write_body)
 
 
 def write_fields(key, stamps, fields):

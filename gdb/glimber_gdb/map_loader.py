@@ -181,8 +181,14 @@ def _load_map(function_name, source_path, search_dirs):
         raise
     if unit.kept.get(function_name) is not program_map:
         # The stamps now cover every file this map was built from.
+        stamps = list(unit.files.stamps)
+        twin = next((other for other, kept in unit.kept.items() if kept is program_map), None)
         unit.kept[function_name] = program_map
-        map_cache.save(_disk_key(key, function_name), list(unit.files.stamps), program_map)
+        # Another function of the program (its entry wrapper, an ENTRY) has
+        # the same map: its entry is copied, not written again item by item
+        # (some 280 ms at 112,500 items).
+        if twin is None or not map_cache.copy_entry(_disk_key(key, twin), _disk_key(key, function_name), stamps):
+            map_cache.save(_disk_key(key, function_name), stamps, program_map)
     return program_map
 
 

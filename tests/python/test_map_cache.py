@@ -82,6 +82,32 @@ class KeptMaps(unittest.TestCase):
                 self.assertEqual(kept.named("NO-SUCH-ITEM"), [])
                 self.assertEqual(sorted(kept.items), sorted(i for items in by_name.values() for i in items))
 
+    def test_the_map_of_a_wrapper_is_its_programs_entry_copied(self):
+        """A program's two functions (its entry wrapper and its body) have one
+        map: the second is kept by copying the first's entry, which loads as
+        the map built."""
+        body = self.load("ORDERS_")
+        with mock.patch.object(map_cache, "save", side_effect=AssertionError("written again")):
+            self.assertIs(self.load("ORDERS"), body)
+        with open(self.entry("ORDERS_"), "rb") as first, open(self.entry("ORDERS"), "rb") as second:
+            self.assertEqual(first.read().split(b"\n", 1)[1], second.read().split(b"\n", 1)[1])
+        self.fresh_session()
+        kept = self.load("ORDERS")
+        self.assertIsInstance(kept, map_cache.KeptProgramMap)
+        self.assertEqual({name: kept.named(name) for name in kept.names()},
+                         {name: body.named(name) for name in body.names()})
+        self.assertEqual(self.facts(kept), self.facts(body))
+
+    def test_an_entry_is_copied_only_while_its_files_are_the_same(self):
+        self.load("ORDERS_")
+        stamps = map_loader._units[(self.source, (self.folder,))][0]
+        key = map_loader._disk_key((self.source, (self.folder,)), "ORDERS_")
+        self.assertFalse(map_cache.copy_entry(key, ["other"], [(path, (0, 0, 0)) for path, _ in stamps]))
+        self.assertFalse(map_cache.copy_entry(["no", "such"], ["other"], list(stamps)))
+        self.assertIsNone(map_cache.read_entry(["other"], lambda kept: True))
+        self.assertTrue(map_cache.copy_entry(key, ["other"], list(stamps)))
+        self.assertIsNotNone(map_cache.load(["other"], lambda kept: kept == list(stamps)))
+
     def test_an_item_found_by_name_is_the_same_object_as_in_items(self):
         """Callers (the frames' locals) key facts by id(item): a name looked up
         before or after `items` gives the objects `items` holds."""
