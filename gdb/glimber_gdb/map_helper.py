@@ -28,8 +28,9 @@ in_helper = False
 
 _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# -I: no PYTHON* variable, user site or current folder changes what runs;
-# -B: it writes no compiled modules beside the package (GDB may have them).
+# -I: no PYTHON* variable, user site or current folder changes what runs.
+# (The compiled modules it writes beside the package, as GDB's Python does,
+# halve its start.)
 _HELPER = ("import sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
            "sys.exit(map_helper.helper_main(sys.argv[2]))")
 
@@ -81,7 +82,7 @@ def build(function_name, source_path, search_dirs):
     request = json.dumps({"python": sys.hexversion, "function": function_name,
                           "source": source_path, "folders": list(search_dirs)})
     try:
-        done = subprocess.run([python, "-I", "-B", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
+        done = subprocess.run([python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, close_fds=True)
     except (OSError, ValueError, subprocess.SubprocessError):
