@@ -4,9 +4,9 @@ build's objects at their peak weigh many times the .i, and in GDB they
 would stay as the process's size for the rest of the session (memory that
 Python frees is seldom given back), or take the session down with them if
 the machine runs out. The helper, GDB's own version of Python running this
-package, builds the map and the unit's names, keeps them on disk (map_cache,
-kept_names) and exits; GDB then reads them as it reads what an earlier
-session kept. Where there is no such Python, no home for kept maps, or the
+package, builds the maps of the unit's functions and finds its names, keeps
+them on disk (map_cache, kept_names) and exits; GDB then reads them as it
+reads what an earlier session kept. Where there is no such Python, no home for kept maps, or the
 helper fails, the map is built in GDB as before."""
 
 import collections
