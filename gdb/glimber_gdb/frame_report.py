@@ -91,8 +91,10 @@ def _program_text(path, free):
             stat = os.stat(path)
         except (OSError, ValueError):
             return None
-        # Not kept when the file changed as it was read.
-        if (stat.st_size, stat.st_mtime_ns, stat.st_ino) == stamp:
+        # Kept for a file of more than one block (one of fewer lines, a
+        # copybook say, is read again faster than its entry), and not when
+        # the file changed as it was read.
+        if index.count > index.stride and (stat.st_size, stat.st_mtime_ns, stat.st_ino) == stamp:
             source_index.save(path, stamp, free, index)
     texts = source_window.FileText(path, stamp, free, index)
     if len(_texts) > 16:
