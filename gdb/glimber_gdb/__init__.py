@@ -16,7 +16,8 @@ From the source to a value shown:
     process a question or one kept running for them all;
   procedure_outline: the PROCEDURE DIVISION from the generated C, parsed
     once a file: its paragraphs, sections and statement lines, the program
-    and paragraph of a line (for cobol_frames, cobol_steps, cobol_breaks);
+    and paragraph of a line (for cobol_frames, cobol_steps, cobol_breaks;
+    kept_outline: kept on disk for the next session);
   data_tree, value_summary: the items as a tree, a value's bounded one-line
     text (for cobol_frames: the frames and locals front ends show;
     stop_memory: their storage read once a stop);

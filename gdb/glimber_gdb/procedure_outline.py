@@ -16,7 +16,7 @@ import bisect
 import os
 import re
 
-from glimber_gdb import generated_c
+from glimber_gdb import generated_c, kept_outline
 
 _COMMENT = re.compile(
     # Searched from the line feed before it, a literal the regex engine skips
@@ -189,7 +189,8 @@ _kept = {}
 
 def outline_of(path):
     """The Outline of the generated .c at `path`, parsed once while the file
-    stays the same; None when it cannot be read."""
+    stays the same (and kept on disk for the next session, kept_outline);
+    None when it cannot be read."""
     try:
         stat = os.stat(path)
     except (OSError, ValueError):
@@ -198,11 +199,14 @@ def outline_of(path):
     kept = _kept.get(path)
     if kept is not None and kept[0] == stamp:
         return kept[1]
-    try:
-        # Read in blocks: a big program's .c is several times its .i.
-        found = parse_blocks(generated_c.c_file_blocks(path))
-    except (OSError, ValueError):   # TooLarge, ChangedWhileRead
-        return None
+    found = kept_outline.load(path, stamp)
+    if found is None:
+        try:
+            # Read in blocks: a big program's .c is several times its .i.
+            found = parse_blocks(generated_c.c_file_blocks(path))
+        except (OSError, ValueError):   # TooLarge, ChangedWhileRead
+            return None
+        kept_outline.save(path, stamp, found)
     if len(_kept) > 256:
         _kept.clear()
     _kept[path] = (stamp, found)

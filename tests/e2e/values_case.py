@@ -147,8 +147,19 @@ def main():
                 args += ["-ex", line.replace("@SOURCE@", source)]
     # Maps kept on disk go to the work folder, not the home of whoever runs the tests.
     env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "cache"))
-    session = e2e_support.run(args + [program], cwd=work, env=env).stdout
-    with open(os.path.join(work, "gdb.log"), "wb") as log:
+    # GLIMBER_CASE_SESSIONS=2 runs the session again, on what the first kept
+    # on disk (maps, names, outlines), and wants the same lines from it.
+    status = 0
+    for number in range(1, int(os.environ.get("GLIMBER_CASE_SESSIONS", "1")) + 1):
+        status |= one_session(args + [program], work, env, tool, expected_path,
+                              "gdb.log" if number == 1 else "gdb%d.log" % number)
+    return status
+
+
+def one_session(args, work, env, tool, expected_path, log_name):
+    """Runs gdb once and checks what it printed; the test's exit status."""
+    session = e2e_support.run(args, cwd=work, env=env).stdout
+    with open(os.path.join(work, log_name), "wb") as log:
         log.write(session)
     log_text = session.decode("utf-8", "replace")
 
@@ -175,7 +186,7 @@ def main():
                   % (number + 1, want[0] if want else "(nothing)", got if got is not None else "(nothing)"))
             status = 1
     if status:
-        print("---- full gdb output (%s/gdb.log) ----\n%s" % (work, log_text))
+        print("---- full gdb output (%s/%s) ----\n%s" % (work, log_name, log_text))
     return status
 
 
