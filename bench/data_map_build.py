@@ -101,6 +101,17 @@ def compiled(cobc, top, records):
     return folder
 
 
+def program_folders(cobc, top, sizes):
+    """(folder, records) of each of `sizes`: a folder pRECORDS given as it is,
+    or a number of records compiled in a new folder in `top`."""
+    for size in sizes:
+        if os.path.isdir(size):
+            folder = os.path.abspath(size)
+            yield folder, int(os.path.basename(folder).lstrip("p"))
+        else:
+            yield compiled(cobc, top, int(size)), int(size)
+
+
 def measure(top, folder, records, gdb_dirs):
     size_i = os.path.getsize(os.path.join(folder, "bench.i"))
     nothing_kept = os.path.join(top, "none")      # a file, not a folder: nothing is kept
@@ -138,13 +149,7 @@ def main():
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
         print("  items     .i    read .i  first build  ratio  grown  build+keep  grown  new session  grown  in memory")
-        for size in sizes:
-            if os.path.isdir(size):
-                folder = os.path.abspath(size)
-                records = int(os.path.basename(folder).lstrip("p"))
-            else:
-                records = int(size)
-                folder = compiled(cobc, top, records)
+        for folder, records in program_folders(cobc, top, sizes):
             measure(top, folder, records, gdb_dirs)
     finally:
         shutil.rmtree(top)

@@ -30,7 +30,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from data_map_build import compiled  # noqa: E402
+from data_map_build import program_folders  # noqa: E402
 
 RUNS = int(os.environ.get("RUNS", "3"))
 LATER = int(os.environ.get("LATER", "3"))
@@ -85,13 +85,9 @@ def main():
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
         print("  items   source   first session        later sessions")
-        for size in sizes:
-            if os.path.isdir(size):
-                folder = os.path.abspath(size)
-            else:
-                folder = compiled(shutil.which("cobc"), top, int(size))
+        for folder, records in program_folders(shutil.which("cobc"), top, sizes):
             line = first_statement(os.path.join(folder, "bench.cbl"))
-            items = 9 * int(os.path.basename(folder).lstrip("p"))
+            items = 9 * records
             figures = {tree: ([], []) for tree in range(len(gdb_dirs))}
             for _ in range(RUNS):
                 for tree, gdb_dir in enumerate(gdb_dirs):
