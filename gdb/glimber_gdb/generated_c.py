@@ -224,6 +224,16 @@ def text_chunks(handle, size, length):
         raise ChangedWhileRead()
 
 
+def line_blocks(handle, size):
+    """The text (latin-1) of the open file `handle`, read `size` bytes at a
+    time, in blocks of whole lines: each ends with a line feed but the last,
+    which holds what follows the file's last line feed (none when that is
+    its last byte). ChangedWhileRead when the file is not as long as it was
+    when this began."""
+    length = os.fstat(handle.fileno()).st_size
+    return _blocks(text_chunks(handle, size, length), "\n", 1)
+
+
 class TooLarge(ValueError):
     """A generated file over MAX_FILE_BYTES."""
 

@@ -12,7 +12,7 @@ whole again."""
 import collections
 import itertools
 
-from glimber_gdb import map_cache, source_window
+from glimber_gdb import generated_c, map_cache, source_window
 
 STRIDE = 1024
 
@@ -34,40 +34,40 @@ _READ_BYTES = 1 << 20
 
 def of_file(path, free):
     """The Index of the file at `path`, its lines cut in form `free` from the
-    first; OSError when it cannot be read."""
+    first; OSError when it cannot be read, ValueError when it changed as it
+    was."""
     starts, forms, held = [], [], set()
     count = at = 0      # the lines and bytes before those in hand
-    rest = ""
+
+    def add(lines, text):
+        nonlocal count, free
+        first = -count % STRIDE
+        offset, done = at, 0
+        for line in range(first, len(lines), STRIDE):
+            offset += sum(map(len, lines[done:line])) + line - done
+            starts.append(offset)
+            done = line
+        if ">>" in text or "$" in text:
+            block_forms, free = source_window.forms_at(source_window.lines_of(text)[:len(lines)], free, first,
+                                                       STRIDE)
+            forms.extend(block_forms)
+        else:
+            forms.extend([free] * (len(starts) - len(forms)))
+        held.update(source_window.held_words(text))
+        count += len(lines)
+
+    block = ""
     with open(path, "rb") as handle:
-        while True:
-            data = handle.read(_READ_BYTES)
-            text = rest + data.decode("latin-1")
-            if data:
-                cut = text.rfind("\n")
-                if cut < 0:
-                    rest = text     # a line longer than a block
-                    continue
-                text, rest = text[:cut], text[cut + 1:]
-            # Whole lines now (the last line of the file when no data is left).
-            lines = text.split("\n")
-            first = -count % STRIDE
-            offset, done = at, 0
-            for line in range(first, len(lines), STRIDE):
-                offset += sum(map(len, lines[done:line])) + line - done
-                starts.append(offset)
-                done = line
-            if ">>" in text or "$" in text:
-                if "\r" in text:
-                    lines = [line[:-1] if line.endswith("\r") else line for line in lines]
-                block_forms, free = source_window.forms_at(lines, free, first, STRIDE)
-                forms += block_forms
-            else:
-                forms += [free] * (len(starts) - len(forms))
-            held.update(source_window.held_words(text))
-            count += len(lines)
-            at += len(text) + 1
-            if not data:
-                return Index(STRIDE, count, starts, forms, frozenset(held))
+        for block in generated_c.line_blocks(handle, _READ_BYTES):
+            lines = block.split("\n")
+            if block.endswith("\n"):
+                lines.pop()     # the rest of the file is in the next block
+            add(lines, block)
+            at += len(block)
+    if block.endswith("\n") or not block:
+        # The file's last line, after its last line feed: no text at all.
+        add([""], "")
+    return Index(STRIDE, count, starts, forms, frozenset(held))
 
 
 def _key(path, free):

@@ -209,10 +209,7 @@ class FileText(collections.abc.Sequence):
             data = data[1:]
         if last and len(data) != end - start - 1:
             return None
-        text = data.decode("latin-1")
-        lines = text.split("\n")
-        if "\r" in text:
-            lines = [line[:-1] if line.endswith("\r") else line for line in lines]
+        lines = lines_of(data.decode("latin-1"))
         if not last:
             if lines[-1]:
                 return None
@@ -264,12 +261,17 @@ def read_lines(path, stamp):
     if cached is not None and cached[0] == stamp:
         return cached[1]
     with open(path, "rb") as handle:
-        text = handle.read().decode("latin-1")
-    lines = text.split("\n")
-    if "\r" in text:
-        lines = [line[:-1] if line.endswith("\r") else line for line in lines]
-    text = None
+        lines = lines_of(handle.read().decode("latin-1"))
     if len(_cache) > 16:
         _cache.clear()
     _cache[path] = (stamp, lines)
+    return lines
+
+
+def lines_of(text):
+    """The lines of `text` split at each line feed, each without the carriage
+    return before it."""
+    lines = text.split("\n")
+    if "\r" in text:
+        lines = [line[:-1] if line.endswith("\r") else line for line in lines]
     return lines

@@ -4,7 +4,7 @@ its preprocessed source (.i) name them: found once while the .i stays the
 same, and kept on disk beside the maps so that the next GDB session does
 not read the whole .i again for a few names."""
 
-from glimber_gdb import map_cache, replacing
+from glimber_gdb import generated_c, map_cache, replacing
 
 _KEY = "unit-sources"
 
@@ -36,21 +36,12 @@ def of_unit(i_path, stamp):
 def _read(i_path):
     """The source files the .i names, read a block of whole lines at a time."""
     names = []
-    rest = ""
     with open(i_path, "rb") as handle:
-        while True:
-            data = handle.read(_READ_BYTES)
-            text = rest + data.decode("latin-1")
-            cut = text.rfind("\n") if data else len(text)
-            if cut < 0:
-                rest = text
-                continue
-            text, rest = text[:cut], text[cut + 1:]
-            for name in replacing.unit_files(text):
+        for block in generated_c.line_blocks(handle, _READ_BYTES):
+            for name in replacing.unit_files(block):
                 if name not in names:
                     names.append(name)
-            if not data:
-                return names
+    return names
 
 
 def _kept(i_path, stamp):
