@@ -13,7 +13,6 @@ ignored, and the names are found again."""
 
 import os
 import re
-import zlib
 
 from glimber_gdb import defined_names, generated_c, map_cache
 
@@ -117,9 +116,4 @@ def save(c_path, i_path, stamps, c_names, i_names):
     else:
         # UTF-8 keeps the order of code points.
         body = text.encode("utf-8")
-
-    def write_body(out, _restart):
-        out.write(body)
-        return len(body), zlib.crc32(body)
-
-    map_cache.write_entry(_key(c_path, i_path), stamps, {}, write_body)
+    map_cache.write_fields(_key(c_path, i_path), stamps, {}, body)

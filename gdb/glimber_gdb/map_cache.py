@@ -201,18 +201,18 @@ def copy_entry(key, new_key, stamps):
     header, _stamps, data, start = found
     fields = {name: value for name, value in header.items()
               if name not in ("format", "code", "key", "stamps", "body")}
-    body = memoryview(data)[start:]
+    return write_fields(new_key, stamps, fields, memoryview(data)[start:])
+
+
+def write_fields(key, stamps, fields, body=b""):
+    """Keeps an entry for `key` of `fields` (and what identifies it) and the
+    bytes `body`, none by default; whether it was kept."""
 
     def write_body(out, _restart):
         out.write(body)
         return len(body), zlib.crc32(body)
 
-    return write_entry(new_key, stamps, fields, write_body)
-
-
-def write_fields(key, stamps, fields):
-    """Keeps an entry for `key` that is all header: `fields` and what identifies it."""
-    write_entry(key, stamps, fields, lambda _out, _restart: (0, 0))
+    return write_entry(key, stamps, fields, write_body)
 
 
 def _header(header, size, crc):
