@@ -39,16 +39,29 @@ def _packed(file_number, line):
     return (file_number << _LINE_BITS) | line
 
 
-def _array(kind, numbers=()):
+def _array(kind, numbers):
+    """An array of `numbers` as the entry holds them: little-endian."""
     found = array.array(kind, numbers)
     if sys.byteorder == "big":
         found.byteswap()
     return found
 
 
-def _halved_contains(packed, key):
+def _place_key(file_numbers, file, line):
+    """The packed place of (file, line) among `file_numbers`, None for a
+    file or line that has none."""
+    number = file_numbers.get(file)
+    if number is None or not 0 <= line < 1 << _LINE_BITS:
+        return None
+    return _packed(number, line)
+
+
+def _halved(packed, key):
+    """Where `key` (None: no place) is in the sorted array `packed`, or None."""
+    if key is None:
+        return None
     at = bisect.bisect_left(packed, key)
-    return at < len(packed) and packed[at] == key
+    return at if at < len(packed) and packed[at] == key else None
 
 
 class _Statements:
@@ -61,9 +74,7 @@ class _Statements:
         self._file_numbers = file_numbers
 
     def __contains__(self, place):
-        number = self._file_numbers.get(place[0])
-        return number is not None and 0 <= place[1] < 1 << _LINE_BITS and _halved_contains(
-            self._packed, _packed(number, place[1]))
+        return _halved(self._packed, _place_key(self._file_numbers, *place)) is not None
 
 
 class KeptOutline:
@@ -80,12 +91,8 @@ class KeptOutline:
         self._place_keys, self._place_programs, self._place_names = places
 
     def title(self, file, line):
-        number = self._file_numbers.get(file)
-        if number is None or not 0 <= line < 1 << _LINE_BITS:
-            return None
-        key = _packed(number, line)
-        at = bisect.bisect_left(self._place_keys, key)
-        if at == len(self._place_keys) or self._place_keys[at] != key:
+        at = _halved(self._place_keys, _place_key(self._file_numbers, file, line))
+        if at is None:
             return None
         program, paragraph = self._place_programs[at], self._place_names[at]
         if program >= len(self._names) or paragraph >= len(self._names) and paragraph != _NO_NAME:
@@ -129,7 +136,7 @@ def _outline(told, rest):
         kind = "Q" if number == 3 or number >= 6 else "I"
         _check(type(count) is int and count >= 0)
         size = count * array.array(kind).itemsize
-        found = _array(kind)
+        found = array.array(kind)
         found.frombytes(rest[at:at + size])
         _check(len(found) == count)
         if sys.byteorder == "big":
