@@ -122,7 +122,7 @@ def read_entry(key, unchanged):
             or header.get("code") != code_stamp() or header.get("key") != key \
             or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
         return None
-    stamps = _stamps(header.get("stamps"))
+    stamps = stamps_from_json(header.get("stamps"))
     if not unchanged(stamps):
         return None
     return header, stamps, data, end + 1
@@ -653,14 +653,17 @@ def _storage_sizes(line):
     return dict(zip(fields[0::2], map(int, sizes)))
 
 
-def _stamps(data):
+def stamps_from_json(data):
+    """[(path, (size, mtime_ns, inode) or None)] from their JSON, as an
+    entry's header or a map helper's reply holds them; Invalid for any
+    other value."""
     _check(isinstance(data, list) and data)
     stamps = []
     for entry in data:
         _check(isinstance(entry, list) and len(entry) == 2)
         path, stamp = entry
         if stamp is not None:
-            _check(isinstance(stamp, list))
+            _check(isinstance(stamp, list) and len(stamp) == 3)
             stamp = tuple(_integer(n) for n in stamp)
         stamps.append((_text(path), stamp))
     return stamps

@@ -102,15 +102,9 @@ def _no_map(reply):
     try:
         told = json.loads(reply[:_MOST_REPLIED].decode("utf-8", "surrogateescape"))
         why, stamps = told["why"], told["stamps"]
-        if type(why) is not str or type(stamps) is not list:
+        if type(why) is not str:
             return False
-        kept = []
-        for path, stamp in stamps:
-            if type(path) is not str or not (stamp is None or type(stamp) is list and len(stamp) == 3
-                                             and all(type(n) is int for n in stamp)):
-                return False
-            kept.append((path, None if stamp is None else tuple(stamp)))
-        return NoMap(why, kept)
+        return NoMap(why, map_cache.stamps_from_json(stamps) if stamps != [] else [])
     except (ValueError, TypeError, KeyError):
         return False
 

@@ -74,6 +74,9 @@ class MapHelper(unittest.TestCase):
             ("the helper keeps nothing", mock.patch.object(map_helper, "_HELPER", "pass")),
             ("the helper says there is no map, in no way to trust", mock.patch.object(
                 map_helper, "_HELPER", "import sys; sys.stdout.write('{\"why\": 1}'); sys.exit(2)")),
+            ("the helper's no map names stamps of no file", mock.patch.object(
+                map_helper, "_HELPER",
+                "import sys; sys.stdout.write('{\"why\": \"x\", \"stamps\": [[\"p\", [1, 2]]]}'); sys.exit(2)")),
         ]
         for why, patch in cases:
             with self.subTest(why), patch:
