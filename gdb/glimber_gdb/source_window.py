@@ -32,7 +32,7 @@ def program_text(lines, free):
     ProgramText that cuts a line when it is asked for."""
     joined = "\n".join(lines)
     if ">>" not in joined and "$" not in joined:
-        return ProgramText(lines, free, joined)
+        return ProgramText(lines, free)
     joined = None
     texts = []
     for line in lines:
@@ -93,12 +93,13 @@ class ProgramText(collections.abc.Sequence):
 
     __slots__ = ("_lines", "_free", "_all", "_held")
 
-    def __init__(self, lines, free, joined):
-        """`joined`: the lines joined by line feeds, as program_text has them."""
+    def __init__(self, lines, free):
         self._lines = lines
         self._free = free
         self._all = None
-        self._held = held_words(joined)
+        # Found when first asked: the text read through a FileText answers
+        # from its index, and a block of it is never asked.
+        self._held = None
 
     def __len__(self):
         return len(self._lines)
@@ -126,6 +127,8 @@ class ProgramText(collections.abc.Sequence):
     def holds(self, word):
         """Whether the text may hold `word` (upper case): False only where it
         does not."""
+        if self._held is None:
+            self._held = held_words("\n".join(self._lines))
         return word in self._held or word not in _HELD_WORDS
 
 
