@@ -5,11 +5,11 @@ and a stale, truncated, forged or foreign entry is never taken for them."""
 import json
 import os
 import random
-import shutil
-import tempfile
 import unittest
 import zlib
 from unittest import mock
+
+from kept_home import kept_home
 
 from glimber_gdb import kept_names, map_cache
 
@@ -22,11 +22,7 @@ I_NAMES = ["AMT-IDX", "PAY-REC", "WS-TABLE", "WS-\xe9T\x00"]
 
 class KeptNames(unittest.TestCase):
     def setUp(self):
-        self.top = tempfile.mkdtemp(prefix="glimber-kept-names-")
-        self.addCleanup(shutil.rmtree, self.top)
-        env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": self.top})
-        env.start()
-        self.addCleanup(env.stop)
+        self.top = kept_home(self, "glimber-kept-names-")
 
     def entry(self):
         return map_cache.entry_path(["names", C_PATH, I_PATH])
