@@ -30,9 +30,11 @@ _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # -I: no PYTHON* variable, user site or current folder changes what runs.
 # (The compiled modules it writes beside the package, as GDB's Python does,
-# halve its start.)
-_HELPER = ("import sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
-           "sys.exit(map_helper.helper_main(sys.argv[2]))")
+# halve its start.) It leaves by os._exit once its reply is out: what it
+# kept is on disk, and freeing the objects of the build one by one, as a
+# normal exit does, took 200 ms at 112,500 items.
+_HELPER = ("import os, sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
+           "status = map_helper.helper_main(sys.argv[2]); sys.stdout.flush(); os._exit(status)")
 
 # The most of what the helper writes that is read.
 _MOST_REPLIED = 1 << 20
