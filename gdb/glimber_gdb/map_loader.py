@@ -13,8 +13,8 @@ import itertools
 import os
 import re
 
-from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, map_helper,
-                         record_layout)
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, fork_call, generated_c, map_cache,
+                         map_helper, record_layout)
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -297,6 +297,78 @@ def _built_by_helper(key, function_name):
     return _kept_map(key, function_name) if done else None
 
 
+class _GeneratedC:
+    """What a unit's generated C says: its programs and their functions, the
+    layout rules of the compile command, the module's stamp, and each
+    program's Facts and display options."""
+
+    def __init__(self, folder, stem, files):
+        self.folder = folder
+        self.programs, self.function_program, head = generated_c.c_unit(generated_c.c_blocks(
+            files.chunks(os.path.join(folder, stem + ".c"), generated_c.C_BLOCK_BYTES)))
+        self.rules = compile_options.compile_rules(head)
+        self.compiled = generated_c.module_stamp(head)
+        self.global_header = files.read(_header_path(folder, stem, stem + ".c.h", files))
+        self.pics = generated_c.pictures(self.global_header)
+        self.attrs = generated_c.attributes(self.global_header, self.pics)
+        # [(Facts, options) or why there are none] of each program, where a
+        # helper's child read them all (_read_by_child).
+        self.ahead = None
+
+    def facts(self, program, stem, files):
+        """(Facts, DisplayOptions) of a program, once: what they are read
+        from is used up."""
+        if self.ahead is not None:
+            at = self.programs.index(program)
+            found, self.ahead[at] = self.ahead[at], None
+            if found is None:
+                raise ValueError("the facts of %s were taken" % program.name)
+            if isinstance(found, str):
+                raise _NoMap(found)
+            return found
+        # Its local header read in blocks: that is as big as the .i.
+        local_blocks = generated_c.header_blocks(files.chunks(
+            _header_path(self.folder, stem, program.header, files),
+            generated_c.C_BLOCK_BYTES)) if program.header else ()
+        facts = generated_c.Facts(local_blocks, self.global_header, program.code, self.attrs, self.pics)
+        options = compile_options.options_of(program.code.options)
+        program.code = None
+        return facts, options
+
+    def let_go(self):
+        """Drops the global header and what was read of it, once every
+        program has its Facts."""
+        self.global_header = self.pics = self.attrs = None
+
+
+def _header_path(folder, stem, name, files):
+    path = os.path.join(folder, name)
+    if not os.path.isfile(path):
+        files.absent(path)
+        raise _NoMap("no %s beside %s.c" % (name, stem))
+    return path
+
+
+def _read_by_child(folder, stem):
+    """What a helper's child reads of the generated C, while the helper
+    parses the .i: (the stamps of the files read, the _GeneratedC with the
+    Facts of every program ahead, or why there is none)."""
+    files = _Files()
+    try:
+        generated = _GeneratedC(folder, stem, files)
+    except _NoMap as error:
+        return files.stamps, str(error)
+    ahead = []
+    for program in generated.programs:
+        try:
+            ahead.append(generated.facts(program, stem, files))
+        except _NoMap as error:
+            ahead.append(str(error))
+    generated.let_go()
+    generated.ahead = ahead
+    return files.stamps, generated
+
+
 class _Unit:
     """One compilation unit: a .c with its headers and its .i."""
 
@@ -310,27 +382,44 @@ class _Unit:
         self.folder = folder
         self.stem = stem
         self.files = files
-        self.programs, self.function_program, head = generated_c.c_unit(generated_c.c_blocks(
-            files.chunks(os.path.join(folder, stem + ".c"), generated_c.C_BLOCK_BYTES)))
-        self.rules = compile_options.compile_rules(head)
-        self.compiled = generated_c.module_stamp(head)
-        self.global_header = self._read_header(stem + ".c.h")
         self.source_programs = None
+        # The .i's programs as parsed, not laid out yet, or the _NoMap of why not.
+        self.parsed = None
         self.maps = {}
         self.kept = {}     # function -> the map of it last kept on disk
         self.failed = {}   # id(CProgram) -> why it has no map
-        self.pics = generated_c.pictures(self.global_header)
-        self.attrs = generated_c.attributes(self.global_header, self.pics)
+        self.c = self._read_alongside() if map_helper.in_helper else None
+        if self.c is None:
+            self.c = _GeneratedC(folder, stem, files)
 
-    def _header_path(self, name):
-        path = os.path.join(self.folder, name)
-        if not os.path.isfile(path):
-            self.files.absent(path)
-            raise _NoMap("no %s beside %s.c" % (name, self.stem))
-        return path
+    def _read_alongside(self):
+        """In a helper: the generated C read by a child process while this
+        one parses the .i (the two take some 40 and 60% of what comes
+        before the map's build, and a machine has two cores or more); None
+        where the child gave nothing, for this process to read it as well."""
+        try:
+            child = fork_call.start(lambda: _read_by_child(self.folder, self.stem))
+        except fork_call.Failed:
+            return None
+        try:
+            self.parsed = self._parse()
+            stamps, generated = child.result()
+        except fork_call.Failed:
+            return None
+        finally:
+            child.give_up()
+        self.files.stamps.extend(stamps)
+        if isinstance(generated, str):
+            raise _NoMap(generated)
+        return generated
 
-    def _read_header(self, name):
-        return self.files.read(self._header_path(name))
+    @property
+    def programs(self):
+        return self.c.programs
+
+    @property
+    def function_program(self):
+        return self.c.function_program
 
     def program_name(self, function_name):
         program = self.function_program.get(function_name)
@@ -362,23 +451,33 @@ class _Unit:
                 # Every map is made: the texts and entries they were made
                 # from (several times the maps' size) are no longer needed.
                 _let_go(self.source_programs)
-                self.global_header = self.source_programs = None
-                self.pics = self.attrs = None
+                self.source_programs = None
+                self.c.let_go()
         return built
+
+    def _parse(self):
+        """The programs of the .i as parsed, or the _NoMap of why there are none."""
+        path = os.path.join(self.folder, self.stem + ".i")
+        if not os.path.isfile(path):
+            self.files.absent(path)
+            return _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
+        try:
+            programs = data_entries.parse_programs(self.files.read(path))
+        except _NoMap as error:
+            return error
+        except SourceTooLarge as error:
+            return _NoMap("%s.i holds %s" % (self.stem, error))
+        defined_names.note(path, self.files.stamps[-1][1], programs)
+        return programs
 
     def _source_program(self, program):
         if self.source_programs is None:
-            path = os.path.join(self.folder, self.stem + ".i")
-            if not os.path.isfile(path):
-                self.files.absent(path)
-                raise _NoMap("no %s.i beside %s.c" % (self.stem, self.stem))
-            try:
-                programs = data_entries.parse_programs(self.files.read(path))
-                defined_names.note(path, self.files.stamps[-1][1], programs)
-                self.source_programs = record_layout.lay_out_programs(programs, self.rules)
-                programs = None
-            except SourceTooLarge as error:
-                raise _NoMap("%s.i holds %s" % (self.stem, error)) from None
+            programs = self.parsed if self.parsed is not None else self._parse()
+            self.parsed = None
+            if isinstance(programs, _NoMap):
+                raise _NoMap(str(programs))
+            self.source_programs = record_layout.lay_out_programs(programs, self.c.rules)
+            programs = None
         index = self.programs.index(program)
         candidates = self.source_programs
         if index < len(candidates) and candidates[index].program_id.upper() == program.name.upper():
@@ -389,13 +488,8 @@ class _Unit:
         raise _NoMap("%s.i has no PROGRAM-ID %s" % (self.stem, program.name))
 
     def _build(self, program):
-        # What the generated C says first, its local header read in blocks:
-        # that is as big as the .i.
-        local_blocks = generated_c.header_blocks(self.files.chunks(
-            self._header_path(program.header), generated_c.C_BLOCK_BYTES)) if program.header else ()
-        facts = generated_c.Facts(local_blocks, self.global_header, program.code, self.attrs, self.pics)
-        options = compile_options.options_of(program.code.options)
-        program.code = None
+        # What the generated C says first.
+        facts, options = self.c.facts(program, self.stem, self.files)
         source = self._source_program(program)
         params = sorted({n for ids in program.functions.values() for n in ids})
         outer_globals = []
@@ -407,7 +501,7 @@ class _Unit:
             outer = outer.parent
         built = build_program_map(source, facts, params, outer_globals)
         built[0].options = options
-        built[0].compiled = self.compiled
+        built[0].compiled = self.c.compiled
         built[0].passed_sizes = facts.passed_sizes
         used = {item.storage.symbol for item in built[0].items}
         built[0].storage_sizes = dict(itertools.islice(

@@ -12,8 +12,8 @@ import unittest
 from decimal import Decimal
 from unittest import mock
 
-from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_build,
-                         map_loader, record_layout)
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, fork_call, generated_c,
+                         map_build, map_helper, map_loader, record_layout)
 from glimber_gdb.field_attr import FieldAttr
 from glimber_gdb.program_map import ProgramMap, StorageRef
 
@@ -219,6 +219,36 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 self.assertIn(items[0].storage.symbol,
                               c_text + "".join(read(h) for h in self.headers(stem, stem)))
 
+    def test_a_helper_builds_each_map_as_this_process_does(self):
+        """In a helper the generated C is read by a child while the .i is
+        parsed: every map of every unit, under every dialect compiled here,
+        is the one built all in one process, and so is the one built where
+        the child gives nothing."""
+        nothing_kept = os.path.join(self.top, "no-cache")
+        open(nothing_kept, "w").close()
+        child_fails = mock.patch.object(fork_call.Pending, "result", side_effect=fork_call.Failed("made to"))
+        no_child = mock.patch.object(fork_call, "start", side_effect=fork_call.Failed("made to"))
+        with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": nothing_kept}):
+            for folder, source, _ in self.SOURCES:
+                stem = source[:-4]
+                path, dirs = os.path.join(self.top, folder, source), [os.path.join(self.top, folder)]
+                functions = generated_c.c_programs(read(os.path.join(dirs[0], stem + ".c")))[1]
+                map_loader._units.clear()
+                wanted = {function: map_loader.load_map(function, path, dirs) for function in functions}
+                for how, patch in (("alongside", mock.patch.object(map_helper, "in_helper", True)),
+                                   ("the child fails", child_fails), ("no child", no_child)):
+                    with self.subTest(folder=folder, how=how), \
+                            mock.patch.object(map_helper, "in_helper", True), patch:
+                        map_loader._units.clear()
+                        for function, program_map in wanted.items():
+                            built = map_loader.load_map(function, path, dirs)
+                            self.assertEqual((built.items, built.options, built.compiled, built.passed_sizes,
+                                              built.storage_sizes),
+                                             (program_map.items, program_map.options, program_map.compiled,
+                                              program_map.passed_sizes, program_map.storage_sizes))
+                        self.assertTrue(wanted)
+        map_loader._units.clear()
+
 
 def attr(type_, digits=0, scale=0, flags=0, pic=None):
     return FieldAttr(type_, digits, scale, flags, pic)
@@ -404,7 +434,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
             self.assertIsNotNone(unit.source_programs)     # the nested program has no map yet
             self.assertEqual([program.code is None for program in unit.programs], [True, False])
             nested = self.load("SHIPPING_0_")
-            self.assertEqual((unit.source_programs, unit.global_header), (None, None))
+            self.assertEqual((unit.source_programs, unit.c.global_header), (None, None))
             self.assertEqual([program.code for program in unit.programs], [None, None])
             self.assertIs(self.load("ORDERS_"), outer)
             self.assertIs(self.load("SHIPPING_0_"), nested)
@@ -573,6 +603,39 @@ class MapFromGeneratedFiles(unittest.TestCase):
                 except GlimberError:
                     continue
                 self.assertIsInstance(program_map, ProgramMap)
+
+
+class MapFromGeneratedFilesInAHelper(MapFromGeneratedFiles):
+    """The same, built as a helper builds: the generated C read by a child
+    process while the .i is parsed. Every message and every stale file is
+    as when built in one process."""
+
+    def setUp(self):
+        super().setUp()
+        in_helper = mock.patch.object(map_helper, "in_helper", True)
+        in_helper.start()
+        self.addCleanup(in_helper.stop)
+
+    def test_a_unit_lets_go_of_its_texts_once_every_program_has_its_map(self):
+        # The child read the facts of every program at once: none has its code.
+        outer = self.load("ORDERS_")
+        [(_stamps, unit, _why)] = [cached for key, cached in map_loader._units.items() if key[0] == self.orders]
+        self.assertIsNotNone(unit.source_programs)     # the nested program has no map yet
+        self.assertEqual([program.code for program in unit.programs], [None, None])
+        self.assertEqual(unit.c.ahead[0], None)
+        nested = self.load("SHIPPING_0_")
+        self.assertEqual((unit.source_programs, unit.c.ahead), (None, [None, None]))
+        self.assertIs(self.load("ORDERS_"), outer)
+        self.assertEqual(nested.find("SHIP-DAYS")[0].offset, 4)
+
+    def test_what_the_child_read_is_stale_when_its_files_change(self):
+        self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
+        path = os.path.join(self.folder, "orders.c.h")
+        stat = os.stat(path)
+        os.utime(path, ns=(stat.st_atime_ns, stat.st_mtime_ns + 10 ** 9))
+        with mock.patch.object(fork_call, "start", side_effect=fork_call.Failed("made to")) as start:
+            self.load()
+        start.assert_called_once()
 
 
 if __name__ == "__main__":
