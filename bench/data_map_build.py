@@ -2,9 +2,11 @@
 """Times the data map of a generated COBOL program and what it costs in
 memory, each figure in a process of its own as a new GDB session meets it:
 a plain read of the program's .i; the first build with nothing kept on disk
-(the build alone, in the measured process), then with an empty folder of
-kept maps (the build and keeping it, as a first session does it: a big
-unit's in a helper process, map_helper); a new session loading the map kept on disk and looking up one
+(the build alone, in the measured process, as the process that builds it
+does: for a unit a helper builds, map_helper, the generated C read by a
+child process alongside), then with an empty folder of kept maps (the build
+and keeping it, as a first session does it: a big unit's in a helper
+process); a new session loading the map kept on disk and looking up one
 name; and a look-up in memory, what every later `glimber` stop pays.
 
     python3 bench/data_map_build.py [RECORDS... | FOLDER...]
@@ -43,7 +45,10 @@ import os, resource, sys, time
 sys.path.insert(0, sys.argv[1])
 mode, folder = sys.argv[2], sys.argv[3]
 source = os.path.join(folder, "bench.cbl")
-from glimber_gdb import map_loader
+from glimber_gdb import map_helper, map_loader
+if mode == "build" and os.path.getsize(os.path.join(folder, "bench.i")) >= map_helper.HELPER_FROM_BYTES:
+    # As a helper builds a big unit: the generated C read by a child alongside.
+    map_helper.in_helper = True
 def grown():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 before = grown()

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """A function run in a forked child process while the caller goes on with
-other work, its value taken when the caller asks for it: the machine's
+other work, its value taken when the caller asks for it; the child may go
+on with more work of its own after it has given the value: the machine's
 second core does part of a build. For the map helper only, a process of
 one thread: GDB itself has threads, and a fork of it is not safe.
 
@@ -10,6 +11,10 @@ program's own, of the same code, not outside input."""
 import os
 import pickle
 import signal
+import struct
+
+# The value's length goes first: a value cut short is never taken.
+_LENGTH = struct.Struct("<Q")
 
 
 class Failed(Exception):
@@ -20,40 +25,51 @@ class Failed(Exception):
 class Pending:
     """The value of a function a child is computing."""
 
-    __slots__ = ("_pid", "_reader")
+    __slots__ = ("_pid", "_reader", "_status")
 
     def __init__(self, pid, reader):
         self._pid = pid
         self._reader = reader
+        self._status = None
 
     def result(self):
-        """The function's value; Failed when the child gave none."""
+        """The function's value, once the child has written it all (not
+        waiting for what it does after); Failed when it gave none."""
         if self._reader is None:
             raise Failed("the value was taken or given up")
+        with open(self._reader, "rb", closefd=True) as reader:
+            self._reader = None
+            data = reader.read()
+        if len(data) < _LENGTH.size or _LENGTH.unpack_from(data)[0] != len(data) - _LENGTH.size:
+            self._failed()
+            raise Failed("the child gave no whole value")
         try:
-            with open(self._reader, "rb", closefd=True) as reader:
-                self._reader = None
-                data = reader.read()
-        finally:
-            status = self._reap()
-        if status != 0:
-            raise Failed("the child ended with status %d" % status)
-        try:
-            return pickle.loads(data)
+            return pickle.loads(memoryview(data)[_LENGTH.size:])
         except Exception as error:
+            self._failed()
             raise Failed("the child's value could not be read: %s" % error) from None
 
-    def give_up(self):
-        """Stops the child, if still running, and forgets its value."""
+    def _failed(self):
+        self.finish()
+        self._status = -1
+
+    def finish(self):
+        """Waits for the child to end; whether it did all it was given."""
+        if self._status is None:
+            self._status = self._reap()
+        return self._status == 0
+
+    def stop(self):
+        """Stops the child, if still running, and forgets its value if not taken."""
         if self._reader is not None:
             os.close(self._reader)
             self._reader = None
-            if self._pid is not None:
-                try:
-                    os.kill(self._pid, signal.SIGKILL)
-                except OSError:
-                    pass
-            self._reap()
+        if self._pid is not None:
+            try:
+                os.kill(self._pid, signal.SIGKILL)
+            except OSError:
+                pass
+        self.finish()
 
     def _reap(self):
         pid, self._pid = self._pid, None
@@ -70,9 +86,10 @@ class Pending:
         return os.waitstatus_to_exitcode(status)
 
 
-def start(function):
-    """A Pending for `function()` computed in a forked child; Failed when no
-    child can be started."""
+def start(function, then=None):
+    """A Pending for `function()` computed in a forked child, which runs
+    `then()` once the value is written, if given; Failed when no child can
+    be started."""
     if not hasattr(os, "fork"):
         raise Failed("no fork here")
     reader, writer = os.pipe()
@@ -83,12 +100,12 @@ def start(function):
         os.close(writer)
         raise Failed("cannot fork: %s" % error) from None
     if pid == 0:
-        _child(function, reader, writer)
+        _child(function, then, reader, writer)
     os.close(writer)
     return Pending(pid, reader)
 
 
-def _child(function, reader, writer):
+def _child(function, then, reader, writer):
     """Runs in the child and never returns: whatever happens, it leaves by
     os._exit, so that nothing of the parent's (its exit handlers, its
     buffered output) runs or is written twice."""
@@ -97,7 +114,11 @@ def _child(function, reader, writer):
         os.close(reader)
         data = pickle.dumps(function(), pickle.HIGHEST_PROTOCOL)
         with open(writer, "wb", closefd=True) as out:
+            out.write(_LENGTH.pack(len(data)))
             out.write(data)
+        data = None
+        if then is not None:
+            then()
         status = 0
     finally:
         os._exit(status)

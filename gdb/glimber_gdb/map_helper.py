@@ -119,11 +119,16 @@ def helper_main(request):
     request = json.loads(request)
     if request["python"] != sys.hexversion:
         return _OTHER_PYTHON
-    from glimber_gdb import GlimberError, kept_names, map_loader
+    from glimber_gdb import GlimberError, map_loader
     source_path, folders = request["source"], request["folders"]
+    if source_path.endswith(".c"):
+        # The child that reads the generated C finds them too, while this
+        # process builds the map.
+        map_loader.after_reading_c = lambda: _keep_names(source_path, source_path[:-2] + ".i")
     try:
         map_loader.load_map(request["function"], source_path, folders)
     except GlimberError as error:
+        map_loader.finish_alongside(stop=True)
         # Why, for GDB to say, and from which files, for it to say again
         # while they stay the same rather than start a helper at each stop.
         told = {"why": str(error), "stamps": map_loader.unit_stamps(source_path, folders)}
@@ -137,12 +142,20 @@ def helper_main(request):
             map_loader.load_map(function, source_path, folders)
         except GlimberError:
             pass
-    # The names position.defined_names asks for, found while the parse's are
-    # noted: GDB gives the generated C as the source of a frame it has.
+    # The names position.defined_names asks for: GDB gives the generated C as
+    # the source of a frame it has. Found here where the child did not
+    # (the parse's are noted).
+    map_loader.finish_alongside()
     if source_path.endswith(".c"):
-        i_path = source_path[:-2] + ".i"
-        try:
-            kept_names.find(source_path, i_path, kept_names.stamps_of(source_path, i_path))
-        except (OSError, ValueError):
-            pass
+        _keep_names(source_path, source_path[:-2] + ".i", only_if_not_kept=True)
     return _BUILT
+
+
+def _keep_names(c_path, i_path, only_if_not_kept=False):
+    from glimber_gdb import kept_names
+    try:
+        stamps = kept_names.stamps_of(c_path, i_path)
+        if not only_if_not_kept or kept_names.load(c_path, i_path, stamps) is None:
+            kept_names.find(c_path, i_path, stamps)
+    except (OSError, ValueError):
+        pass

@@ -364,9 +364,31 @@ def _read_by_child(folder, stem):
             ahead.append(generated.facts(program, stem, files))
         except _NoMap as error:
             ahead.append(str(error))
+            # What it was to be read from goes as with a program read.
+            program.code = None
     generated.let_go()
     generated.ahead = ahead
     return files.stamps, generated
+
+
+# In a helper: what the child that reads a unit's generated C does once it
+# has given it (map_helper: finding the unit's names and keeping them).
+after_reading_c = None
+
+# The children that read generated C, until finish_alongside.
+_children = []
+
+
+def finish_alongside(stop=False):
+    """Waits for the children that read generated C to end (or stops them);
+    whether each did all it was given (after_reading_c included)."""
+    done = True
+    while _children:
+        child = _children.pop()
+        if stop:
+            child.stop()
+        done = child.finish() and done
+    return done
 
 
 class _Unit:
@@ -396,18 +418,21 @@ class _Unit:
         """In a helper: the generated C read by a child process while this
         one parses the .i (the two take some 40 and 60% of what comes
         before the map's build, and a machine has two cores or more); None
-        where the child gave nothing, for this process to read it as well."""
+        where the child gave nothing, for this process to read it as well.
+        The child then does `after_reading_c`, if set."""
         try:
-            child = fork_call.start(lambda: _read_by_child(self.folder, self.stem))
+            child = fork_call.start(lambda: _read_by_child(self.folder, self.stem), after_reading_c)
         except fork_call.Failed:
             return None
+        _children.append(child)
         try:
             self.parsed = self._parse()
             stamps, generated = child.result()
         except fork_call.Failed:
             return None
-        finally:
-            child.give_up()
+        except BaseException:
+            child.stop()
+            raise
         self.files.stamps.extend(stamps)
         if isinstance(generated, str):
             raise _NoMap(generated)

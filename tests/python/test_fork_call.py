@@ -4,9 +4,12 @@ made, and every way a child can fail to give one is Failed, with the child
 reaped, never a hang or a value half read."""
 
 import os
+import shutil
 import signal
+import tempfile
 import time
 import unittest
+from unittest import mock
 
 from glimber_gdb import fork_call
 
@@ -25,6 +28,28 @@ class ForkCall(unittest.TestCase):
         self.assertEqual(here, 499500)
         self.assertEqual(value["items"], big)
         self.assertIs(value["shared"][0], value["shared"][1])
+        self.assertTrue(pending.finish())
+        _no_zombie_left(self)
+
+    def test_the_child_goes_on_after_its_value_is_taken(self):
+        folder = tempfile.mkdtemp(prefix="glimber-fork-call-")
+        self.addCleanup(shutil.rmtree, folder)
+        mark = os.path.join(folder, "after")
+
+        def after():
+            time.sleep(0.2)
+            with open(mark, "w") as handle:
+                handle.write("done")
+
+        pending = fork_call.start(lambda: 42, after)
+        self.assertEqual(pending.result(), 42)
+        self.assertTrue(pending.finish())
+        with open(mark) as handle:
+            self.assertEqual(handle.read(), "done")
+        _no_zombie_left(self)
+        failing = fork_call.start(lambda: 7, lambda: 1 / 0)
+        self.assertEqual(failing.result(), 7)
+        self.assertFalse(failing.finish())
         _no_zombie_left(self)
 
     def test_a_child_that_gives_no_value_is_failed(self):
@@ -47,17 +72,36 @@ class ForkCall(unittest.TestCase):
                     pending.result()
                 with self.assertRaises(fork_call.Failed):
                     pending.result()     # taken once
+                self.assertFalse(pending.finish())
                 _no_zombie_left(self)
 
-    def test_giving_up_stops_a_child_still_working(self):
-        pending = fork_call.start(lambda: time.sleep(60))
-        started = time.monotonic()
-        pending.give_up()
-        self.assertLess(time.monotonic() - started, 30)
-        _no_zombie_left(self)
-        with self.assertRaises(fork_call.Failed):
-            pending.result()
-        pending.give_up()    # twice does nothing
+    def test_a_value_cut_short_is_failed(self):
+        real_pack = fork_call._LENGTH.pack
+        for why, length in (("longer than said", lambda n: real_pack(n - 1)),
+                            ("shorter than said", lambda n: real_pack(n + 1))):
+            with self.subTest(why), mock.patch.object(fork_call, "_LENGTH", mock.Mock(
+                    wraps=fork_call._LENGTH, size=fork_call._LENGTH.size, pack=length,
+                    unpack_from=fork_call._LENGTH.unpack_from)):
+                pending = fork_call.start(lambda: list(range(1000)))
+                with self.assertRaises(fork_call.Failed):
+                    pending.result()
+                _no_zombie_left(self)
+
+    def test_stop_ends_a_child_still_working(self):
+        for why, arguments in (("before its value", (lambda: time.sleep(60),)),
+                               ("after it", (lambda: 1, lambda: time.sleep(60)))):
+            with self.subTest(why):
+                pending = fork_call.start(*arguments)
+                if why == "after it":
+                    self.assertEqual(pending.result(), 1)
+                started = time.monotonic()
+                pending.stop()
+                self.assertLess(time.monotonic() - started, 30)
+                self.assertFalse(pending.finish())
+                _no_zombie_left(self)
+                with self.assertRaises(fork_call.Failed):
+                    pending.result()
+                pending.stop()    # twice does nothing
 
     def test_no_fork_no_child(self):
         real = os.fork

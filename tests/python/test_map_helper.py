@@ -3,8 +3,10 @@
 it would have built itself, with the unit's names kept beside it, and where
 the helper cannot run or fails the map is built in-process as before."""
 
+import json
 import os
 import shutil
+import sys
 import unittest
 from unittest import mock
 
@@ -66,6 +68,35 @@ class MapHelper(unittest.TestCase):
         self.assertIsNotNone(names)
         self.assertIn("ORD-ID", names)
         self.assertNotIn("NOT-A-NAME", names)
+
+    def test_the_child_that_reads_the_c_keeps_the_names_else_the_helper_does(self):
+        parent = os.getpid()
+        real_find = kept_names.find
+        i_path = os.path.join(self.folder, "orders.i")
+        request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
+                              "folders": [self.folder]})
+        for failing in ("nowhere", "in the child"):
+            finds_here = []
+
+            def find(*arguments, failing=failing):
+                if os.getpid() == parent:
+                    finds_here.append(arguments)
+                elif failing == "in the child":
+                    raise OSError("made to fail")
+                return real_find(*arguments)
+
+            with self.subTest(failing), mock.patch.object(kept_names, "find", find), \
+                    mock.patch.object(map_helper, "in_helper", False), \
+                    mock.patch.object(map_loader, "after_reading_c", None):
+                shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+                map_loader._units.clear()
+                self.assertEqual(map_helper.helper_main(request), 0)
+                self.assertEqual(len(finds_here), failing == "in the child")
+                names = kept_names.load(self.c_path, i_path, kept_names.stamps_of(self.c_path, i_path))
+                self.assertIn("ORD-ID", names)
+                with self.assertRaises(ChildProcessError):
+                    os.waitpid(-1, os.WNOHANG)
+        map_loader._units.clear()
 
     def test_the_map_is_built_here_when_the_helper_cannot_build_it(self):
         cases = [
