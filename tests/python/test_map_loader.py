@@ -616,7 +616,7 @@ class MapFromGeneratedFilesInAHelper(MapFromGeneratedFiles):
         in_helper = mock.patch.object(map_helper, "in_helper", True)
         in_helper.start()
         self.addCleanup(in_helper.stop)
-        self.addCleanup(self.assertTrue, map_loader.finish_alongside())
+        self.addCleanup(lambda: self.assertTrue(map_loader.finish_alongside()))
 
     def test_a_unit_lets_go_of_its_texts_once_every_program_has_its_map(self):
         # The child read the facts of every program at once: none has its code.
