@@ -21,7 +21,6 @@ import json
 import operator
 import os
 import re
-import tempfile
 import zlib
 
 from glimber_gdb import GlimberError
@@ -163,7 +162,7 @@ def write_entry(key, stamps, fields, write_body):
                               "stamps": [[p, list(s) if s is not None else None] for p, s in stamps]},
                              **fields))
         os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
-        handle, temporary = tempfile.mkstemp(prefix=".map-", suffix=".tmp", dir=os.path.dirname(path))
+        handle, temporary = _new_file(os.path.dirname(path))
         with os.fdopen(handle, "wb") as out:
             # The size and checksum of the body, known once it is written, go
             # in a field of fixed width at the end of the header.
@@ -187,6 +186,19 @@ def write_entry(key, stamps, fields, write_body):
                 os.unlink(temporary)
             except OSError:
                 pass
+
+
+def _new_file(folder):
+    """(descriptor, path) of a new file in `folder`, made by this call alone
+    (O_EXCL), for writing. Not tempfile.mkstemp: the module and what it
+    imports were a sixth of the map helper's start."""
+    for _ in range(100):
+        path = os.path.join(folder, ".map-%d-%s.tmp" % (os.getpid(), os.urandom(6).hex()))
+        try:
+            return os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o600), path
+        except FileExistsError:
+            continue
+    raise FileExistsError("no new file name in %s" % folder)
 
 
 def copy_entry(key, new_key, stamps):

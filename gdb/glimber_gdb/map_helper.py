@@ -12,9 +12,7 @@ helper fails, the map is built in GDB as before."""
 import collections
 import json
 import os
-import subprocess
 import sys
-import sysconfig
 
 from glimber_gdb import map_cache
 
@@ -64,6 +62,7 @@ def wanted(i_path):
 
 def interpreter():
     """The path of a Python of GDB's own version to run the helper with, or None."""
+    import sysconfig
     version = "python%d.%d" % sys.version_info[:2]
     bindir = sysconfig.get_config_var("BINDIR") or ""
     # In GDB, sys.executable may name GDB itself, or a python that is not there.
@@ -78,6 +77,9 @@ def build(function_name, source_path, search_dirs):
     """Runs the helper for the map of `function_name` (map_loader.load_map's
     arguments): True when it built and kept it, a NoMap when the unit has
     none, False when it could not tell. A Ctrl-C stops it and is GDB's."""
+    # Imported here, as sysconfig above: the helper itself, which imports
+    # this module, needs neither, and they are a fifth of its imports.
+    import subprocess
     python = interpreter()
     if python is None:
         return False

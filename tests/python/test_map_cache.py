@@ -6,6 +6,7 @@ import decimal
 import json
 import os
 import shutil
+import stat
 import tempfile
 import unittest
 from unittest import mock
@@ -239,6 +240,26 @@ class ForgedEntries(unittest.TestCase):
         program_map.passed_sizes = {(None, 0, "A"): "f_1", ("b_8", 0, "B"): "f_2"}
         map_cache.save(self.KEY, [("/none", None)], program_map)
         self.assertFalse(os.path.exists(map_cache.entry_path(self.KEY)))
+
+    def test_an_entry_is_written_whole_or_leaves_nothing_behind(self):
+        def body(text):
+            def write(out, restart):
+                out.write(text)
+                return len(text), zlib.crc32(text)
+            return write
+
+        def fails(out, restart):
+            out.write(b"half")
+            raise OSError("disk full")
+
+        folder = os.path.dirname(map_cache.entry_path(self.KEY))
+        self.assertTrue(map_cache.write_entry(self.KEY, [("/none", None)], {}, body(b"first")))
+        self.assertEqual(os.listdir(folder), [os.path.basename(map_cache.entry_path(self.KEY))])
+        self.assertFalse(map_cache.write_entry(self.KEY, [("/none", None)], {}, fails))
+        self.assertEqual(os.listdir(folder), [os.path.basename(map_cache.entry_path(self.KEY))])
+        found = map_cache.read_entry(self.KEY, lambda stamps: True)
+        self.assertEqual(found[2][found[3]:], b"first")
+        self.assertEqual(stat.S_IMODE(os.stat(map_cache.entry_path(self.KEY)).st_mode), 0o600)
 
     def test_odd_names_round_trip(self):
         """A name of any bytes (a .i is read as latin-1, a cobc word may hold
