@@ -10,6 +10,7 @@ folders given, and build the ProgramMap of that program.
 import contextlib
 import gc
 import itertools
+import operator
 import os
 import re
 
@@ -95,6 +96,8 @@ def _stamp(stat):
 # declared are found at once and the last only after all the others: 16 of
 # the last of 12,500 records cost 6 ms.
 STORAGE_SIZES_KEPT = 16
+
+_STORAGE = operator.attrgetter("storage")
 
 # The stamp of a file that could not be read: no file has it.
 _UNREAD = ()
@@ -528,7 +531,8 @@ class _Unit:
         built[0].options = options
         built[0].compiled = self.c.compiled
         built[0].passed_sizes = facts.passed_sizes
-        used = {item.storage.symbol for item in built[0].items}
+        # The items share a few thousand storages: each is looked at once.
+        used = {storage.symbol for storage in set(map(_STORAGE, built[0].items))}
         built[0].storage_sizes = dict(itertools.islice(
             ((s, n) for s, n in facts.array_sizes.items() if s in used), STORAGE_SIZES_KEPT))
         return built
