@@ -14,8 +14,8 @@ import operator
 import os
 import re
 
-from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, fork_call, generated_c, map_cache,
-                         map_helper, record_layout)
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, map_helper,
+                         record_layout)
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -423,6 +423,9 @@ class _Unit:
         before the map's build, and a machine has two cores or more); None
         where the child gave nothing, for this process to read it as well.
         The child then does `after_reading_c`, if set."""
+        # Imported here: GDB itself never forks, and pickle would stay in its
+        # memory (some 1.3 MB) for nothing.
+        from glimber_gdb import fork_call
         try:
             child = fork_call.start(lambda: _read_by_child(self.folder, self.stem), after_reading_c)
         except fork_call.Failed:

@@ -6,6 +6,7 @@ the helper cannot run or fails the map is built in-process as before."""
 import json
 import os
 import shutil
+import subprocess
 import sys
 import unittest
 from unittest import mock
@@ -97,6 +98,18 @@ class MapHelper(unittest.TestCase):
                 with self.assertRaises(ChildProcessError):
                     os.waitpid(-1, os.WNOHANG)
         map_loader._units.clear()
+
+    def test_loading_maps_imports_nothing_only_a_helper_or_only_gdb_needs(self):
+        # GDB never forks (pickle would stay in its memory for nothing); the
+        # helper never runs a process or names a temporary file (their
+        # modules were a fifth of its start).
+        probe = ("import sys; sys.path.insert(0, sys.argv[1]); "
+                 "from glimber_gdb import kept_names, map_cache, map_helper, map_loader; "
+                 "print(' '.join(m for m in ('pickle', 'glimber_gdb.fork_call', 'subprocess', 'tempfile') "
+                 "if m in sys.modules))")
+        found = subprocess.run([sys.executable, "-I", "-S", "-c", probe, os.path.join(HERE, "..", "..", "gdb")],
+                               check=True, stdout=subprocess.PIPE, text=True).stdout.split()
+        self.assertEqual(found, [])
 
     def test_the_map_is_built_here_when_the_helper_cannot_build_it(self):
         cases = [
