@@ -28,8 +28,12 @@ of its text."""
 
 
 # A file is read for its index a block of this many bytes at a time: a big
-# source's lines are never all in memory at once.
-_READ_BYTES = 1 << 20
+# source's lines are never all in memory at once, and a block of this size
+# (as a .c's) takes the memory the last one freed, not new pages. Each
+# block's text, its lines and the search of its words weigh some nine times
+# the block: with blocks of 1 MiB that was 6.7 MB of GDB's growth for a
+# source of 1.1 MB.
+_READ_BYTES = generated_c.C_BLOCK_BYTES
 
 
 def of_file(path, free):

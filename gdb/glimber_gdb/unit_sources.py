@@ -8,8 +8,9 @@ from glimber_gdb import generated_c, map_cache, replacing
 
 _KEY = "unit-sources"
 
-# A .i is read for them a block of this many bytes at a time.
-_READ_BYTES = 1 << 20
+# A .i is read for them a block of this many bytes at a time (as a .c's,
+# it takes the memory the last block freed, not new pages).
+_READ_BYTES = generated_c.C_BLOCK_BYTES
 
 # (path, stamp) of the .i last asked for, and its source files.
 _last = [None, None]
