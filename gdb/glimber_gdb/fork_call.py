@@ -112,6 +112,13 @@ def _child(function, then, reader, writer):
     status = 1
     try:
         os.close(reader)
+        # The caller's own input and output are not the child's: one who
+        # waits for the end of a pipe the caller writes must not wait for
+        # the child too.
+        nothing = os.open(os.devnull, os.O_RDWR)
+        for standard in (0, 1, 2):
+            os.dup2(nothing, standard)
+        os.close(nothing)
         data = pickle.dumps(function(), pickle.HIGHEST_PROTOCOL)
         with open(writer, "wb", closefd=True) as out:
             out.write(_LENGTH.pack(len(data)))

@@ -6,12 +6,16 @@ reaped, never a hang or a value half read."""
 import os
 import shutil
 import signal
+import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from unittest import mock
 
 from glimber_gdb import fork_call
+
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def _no_zombie_left(test):
@@ -102,6 +106,18 @@ class ForkCall(unittest.TestCase):
                 with self.assertRaises(fork_call.Failed):
                     pending.result()
                 pending.stop()    # twice does nothing
+
+    def test_the_child_holds_none_of_the_callers_pipes(self):
+        # A caller's caller that reads its output to the end (GDB, of the map
+        # helper) sees that end when the caller leaves, not the child.
+        program = ("import os, sys, time; sys.path.insert(0, sys.argv[1]); from glimber_gdb import fork_call; "
+                   "pending = fork_call.start(lambda: 1, lambda: time.sleep(20)); pending.result(); "
+                   "print('given', flush=True); os._exit(0)")
+        started = time.monotonic()
+        done = subprocess.run([sys.executable, "-c", program, os.path.join(HERE, "..", "..", "gdb")],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(done.stdout, "given\n")
+        self.assertLess(time.monotonic() - started, 15)
 
     def test_no_fork_no_child(self):
         real = os.fork
