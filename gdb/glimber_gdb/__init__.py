@@ -7,7 +7,8 @@ From the source to a value shown:
   generated_c, record_storage, map_build, map_loader: what the generated C
     says, and the program map built from both, kept until its files change;
   map_cache: built maps kept on disk for the next session;
-  map_helper: a big unit's map built in a helper process and kept, not in GDB;
+  map_helper: a big unit's map built in a helper process and kept, not in GDB
+    (fork_call: the helper's child, which reads the generated C meanwhile);
   program_map: the items of a program and how they are found by name;
   field_attr, decode: libcob's field attributes, and bytes as DISPLAY prints them;
   item_names, item_values, report: how items are written, their values, the
