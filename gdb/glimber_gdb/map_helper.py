@@ -30,7 +30,7 @@ _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # (The compiled modules it writes beside the package, as GDB's Python does,
 # halve its start.) It leaves by os._exit once its reply is out: what it
 # kept is on disk, and freeing the objects of the build one by one, as a
-# normal exit does, took 200 ms at 112,500 items.
+# normal exit does, took some 250 ms at 112,500 items.
 _HELPER = ("import os, sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb import map_helper; "
            "status = map_helper.helper_main(sys.argv[2]); sys.stdout.flush(); os._exit(status)")
 
@@ -130,12 +130,15 @@ def helper_main(request):
     try:
         map_loader.load_map(request["function"], source_path, folders)
     except GlimberError as error:
+        map_loader.after_reading_c = None
         map_loader.finish_alongside(stop=True)
         # Why, for GDB to say, and from which files, for it to say again
         # while they stay the same rather than start a helper at each stop.
         told = {"why": str(error), "stamps": map_loader.unit_stamps(source_path, folders)}
         sys.stdout.buffer.write(json.dumps(told).encode("ascii"))
         return _NO_MAP
+    # The unit is read: no other child is to find its names.
+    map_loader.after_reading_c = None
     # Every other function of the unit too, from the same parse: a stop in
     # another program of it, or a frame of its entry wrapper, would start a
     # helper and parse it all again.
@@ -154,6 +157,9 @@ def helper_main(request):
 
 
 def _keep_names(c_path, i_path, only_if_not_kept=False):
+    """Finds the unit's names and keeps them (kept_names), where they are not
+    kept already if `only_if_not_kept`; quietly nothing where the files
+    cannot be read."""
     from glimber_gdb import kept_names
     try:
         stamps = kept_names.stamps_of(c_path, i_path)
