@@ -12,6 +12,7 @@ helper fails, the map is built in GDB as before."""
 import collections
 import json
 import os
+import signal
 import sys
 
 from glimber_gdb import map_cache
@@ -41,6 +42,7 @@ _MOST_REPLIED = 1 << 20
 _BUILT = 0
 _NO_MAP = 2
 _OTHER_PYTHON = 3
+_OUT_OF_MEMORY = 4
 
 
 def wanted(i_path):
@@ -76,7 +78,9 @@ def interpreter():
 def build(function_name, source_path, search_dirs):
     """Runs the helper for the map of `function_name` (map_loader.load_map's
     arguments): True when it built and kept it, a NoMap when the unit has
-    none, False when it could not tell. A Ctrl-C stops it and is GDB's."""
+    none, a Died when it ended in a way a build in GDB would repeat (out of
+    memory, killed), False when it could not tell. A Ctrl-C stops it and is
+    GDB's."""
     # Imported here, as sysconfig above: the helper itself, which imports
     # this module, needs neither, and they are a fifth of its imports.
     import subprocess
@@ -93,7 +97,20 @@ def build(function_name, source_path, search_dirs):
         return False
     if done.returncode == _NO_MAP:
         return _no_map(done.stdout)
+    if done.returncode == -signal.SIGINT:
+        raise KeyboardInterrupt
+    if done.returncode == _OUT_OF_MEMORY:
+        return Died("the helper process that built it ran out of memory")
+    if done.returncode < 0:
+        # The kernel's out-of-memory killer, most likely: the same build in
+        # GDB would take the session down with it.
+        return Died("the helper process that built it was killed by signal %d" % -done.returncode)
     return done.returncode == _BUILT
+
+
+Died = collections.namedtuple("Died", "why")
+Died.__doc__ = """The helper ended while building, as a build in GDB would
+end GDB: `why`, what GDB says of the map."""
 
 
 NoMap = collections.namedtuple("NoMap", "why stamps")
@@ -121,14 +138,23 @@ def helper_main(request):
     request = json.loads(request)
     if request["python"] != sys.hexversion:
         return _OTHER_PYTHON
-    from glimber_gdb import GlimberError, map_loader
+    from glimber_gdb import map_loader
     source_path, folders = request["source"], request["folders"]
     if source_path.endswith(".c"):
         # The child that reads the generated C finds them too, while this
         # process builds the map.
         map_loader.after_reading_c = lambda: _keep_names(source_path, source_path[:-2] + ".i")
     try:
-        map_loader.load_map(request["function"], source_path, folders)
+        return _build_all(request["function"], source_path, folders)
+    except MemoryError:
+        return _OUT_OF_MEMORY
+
+
+def _build_all(asked, source_path, folders):
+    """The helper's work once its request is read; its exit status."""
+    from glimber_gdb import GlimberError, map_loader
+    try:
+        map_loader.load_map(asked, source_path, folders)
     except GlimberError as error:
         map_loader.after_reading_c = None
         map_loader.finish_alongside(stop=True)

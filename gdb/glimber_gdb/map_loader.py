@@ -291,6 +291,12 @@ def _built_by_helper(key, function_name):
     if told is not None and _unchanged(told[0]):
         raise GlimberError(told[1])
     done = map_helper.build(function_name, source_path, search_dirs)
+    if isinstance(done, map_helper.Died):
+        # Not built in GDB instead: what ended the helper would end GDB.
+        # Said again while the unit's files stay the same.
+        paths = [os.path.join(folder, stem + suffix) for suffix in (".c", ".i")]
+        done = map_helper.NoMap(str(_no_map(_program_of(function_name), done.why)),
+                                [(path, _stamp_or_none(path)) for path in paths])
     if isinstance(done, map_helper.NoMap):
         if done.stamps:
             if len(_no_map_in_helper) > 64:
@@ -298,6 +304,13 @@ def _built_by_helper(key, function_name):
             _no_map_in_helper[key + (function_name,)] = (done.stamps, done.why)
         raise GlimberError(done.why)
     return _kept_map(key, function_name) if done else None
+
+
+def _stamp_or_none(path):
+    try:
+        return _stamp(os.stat(path))
+    except (OSError, ValueError):
+        return None
 
 
 class _GeneratedC:

@@ -151,6 +151,45 @@ class MapHelper(unittest.TestCase):
             self.load("NO_SUCH_FUNCTION")
         build.assert_called_once()
 
+    def test_a_helper_that_runs_out_of_memory_or_is_killed_gives_no_map_and_no_build_here(self):
+        # What ended the helper would end GDB: the map is not built there.
+        cases = [("out of memory", "import sys; sys.exit(4)", "the helper process that built it ran out of memory"),
+                 ("killed", "import os, signal; os.kill(os.getpid(), signal.SIGKILL)",
+                  "the helper process that built it was killed by signal 9")]
+        for why, helper, said in cases:
+            with self.subTest(why), mock.patch.object(map_helper, "_HELPER", helper), \
+                    mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+                map_loader._no_map_in_helper.clear()
+                with self.assertRaises(GlimberError) as raised:
+                    self.load()
+                self.assertEqual(str(raised.exception), "glimber: no data map for ORDERS: %s; compile with cobc -g "
+                                 "and keep the generated files beside the program" % said)
+                with mock.patch.object(map_helper, "build", side_effect=AssertionError), \
+                        self.assertRaises(GlimberError) as again:
+                    self.load()
+                self.assertEqual(str(again.exception), str(raised.exception))
+                stat = os.stat(os.path.join(self.folder, "orders.i"))
+                os.utime(os.path.join(self.folder, "orders.i"), ns=(stat.st_atime_ns, stat.st_mtime_ns + 10 ** 9))
+                # Its files changed: the helper is asked again.
+                with mock.patch.object(map_helper, "build", return_value=map_helper.NoMap("asked", [])) as build, \
+                        self.assertRaisesRegex(GlimberError, "asked"):
+                    self.load()
+                build.assert_called_once()
+
+    def test_a_ctrl_c_in_the_helper_is_gdbs(self):
+        with mock.patch.object(map_helper, "_HELPER", "import os, signal; os.kill(os.getpid(), signal.SIGINT)"), \
+                mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                self.assertRaises(KeyboardInterrupt):
+            self.load()
+
+    def test_the_helper_says_when_its_build_runs_out_of_memory(self):
+        request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
+                              "folders": [self.folder]})
+        with mock.patch.object(map_loader, "load_map", side_effect=MemoryError), \
+                mock.patch.object(map_helper, "in_helper", False), \
+                mock.patch.object(map_loader, "after_reading_c", None):
+            self.assertEqual(map_helper.helper_main(request), map_helper._OUT_OF_MEMORY)
+
     def test_no_helper_runs_for_a_small_unit_or_where_nothing_can_be_kept(self):
         blocker = os.path.join(self.top, "a-file")
         with open(blocker, "w"):
