@@ -89,9 +89,12 @@ class Pending:
 def start(function, then=None):
     """A Pending for `function()` computed in a forked child, which runs
     `then()` once the value is written, if given; Failed when no child can
-    be started."""
+    be started, or this process may run on one processor only (where the
+    child would only take turns with its caller)."""
     if not hasattr(os, "fork"):
         raise Failed("no fork here")
+    if _processors() < 2:
+        raise Failed("one processor")
     reader, writer = os.pipe()
     try:
         pid = os.fork()
@@ -103,6 +106,14 @@ def start(function, then=None):
         _child(function, then, reader, writer)
     os.close(writer)
     return Pending(pid, reader)
+
+
+def _processors():
+    """How many processors this process may run on."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
 
 
 def _child(function, then, reader, writer):

@@ -23,7 +23,16 @@ def _no_zombie_left(test):
         os.waitpid(-1, os.WNOHANG)
 
 
+_PROCESSORS = fork_call._processors
+
+
 class ForkCall(unittest.TestCase):
+    def setUp(self):
+        # A child is started on a machine of one processor too, for its test.
+        two = mock.patch.object(fork_call, "_processors", return_value=2)
+        two.start()
+        self.addCleanup(two.stop)
+
     def test_the_value_comes_back_as_made_while_the_caller_goes_on(self):
         big = [("b_%d" % n, n, None, (1, "x")) for n in range(200000)]   # more than a pipe holds
         pending = fork_call.start(lambda: {"items": big, "shared": (big[0], big[0])})
@@ -111,6 +120,7 @@ class ForkCall(unittest.TestCase):
         # A caller's caller that reads its output to the end (GDB, of the map
         # helper) sees that end when the caller leaves, not the child.
         program = ("import os, sys, time; sys.path.insert(0, sys.argv[1]); from glimber_gdb import fork_call; "
+                   "fork_call._processors = lambda: 2; "
                    "pending = fork_call.start(lambda: 1, lambda: time.sleep(20)); pending.result(); "
                    "print('given', flush=True); os._exit(0)")
         started = time.monotonic()
@@ -127,6 +137,17 @@ class ForkCall(unittest.TestCase):
                 fork_call.start(lambda: 1)
         finally:
             os.fork = real
+
+    @mock.patch.object(fork_call, "_processors", _PROCESSORS)
+    def test_no_child_where_it_could_only_take_turns_with_its_caller(self):
+        with mock.patch.object(os, "sched_getaffinity", return_value={3}), \
+                mock.patch.object(os, "fork", side_effect=AssertionError):
+            with self.assertRaises(fork_call.Failed):
+                fork_call.start(lambda: 1)
+        with mock.patch.object(os, "sched_getaffinity", return_value={0, 1}):
+            pending = fork_call.start(lambda: 1)
+            self.assertEqual(pending.result(), 1)
+            self.assertTrue(pending.finish())
 
 
 if __name__ == "__main__":

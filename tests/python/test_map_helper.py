@@ -13,7 +13,7 @@ from unittest import mock
 
 from kept_home import kept_home
 
-from glimber_gdb import GlimberError, kept_names, map_cache, map_helper, map_loader
+from glimber_gdb import GlimberError, fork_call, kept_names, map_cache, map_helper, map_loader
 from glimber_gdb.program_map import ProgramMap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -87,6 +87,7 @@ class MapHelper(unittest.TestCase):
                 return real_find(*arguments)
 
             with self.subTest(failing), mock.patch.object(kept_names, "find", find), \
+                    mock.patch.object(fork_call, "_processors", return_value=2), \
                     mock.patch.object(map_helper, "in_helper", False), \
                     mock.patch.object(map_loader, "after_reading_c", None):
                 shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)

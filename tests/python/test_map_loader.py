@@ -235,7 +235,7 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 functions = generated_c.c_programs(read(os.path.join(dirs[0], stem + ".c")))[1]
                 map_loader._units.clear()
                 wanted = {function: map_loader.load_map(function, path, dirs) for function in functions}
-                for how, patch in (("alongside", mock.patch.object(map_helper, "in_helper", True)),
+                for how, patch in (("alongside", mock.patch.object(fork_call, "_processors", return_value=2)),
                                    ("the child fails", child_fails), ("no child", no_child)):
                     with self.subTest(folder=folder, how=how), \
                             mock.patch.object(map_helper, "in_helper", True), patch:
@@ -616,6 +616,10 @@ class MapFromGeneratedFilesInAHelper(MapFromGeneratedFiles):
         in_helper = mock.patch.object(map_helper, "in_helper", True)
         in_helper.start()
         self.addCleanup(in_helper.stop)
+        # A child on a machine of one processor too.
+        two = mock.patch.object(fork_call, "_processors", return_value=2)
+        two.start()
+        self.addCleanup(two.stop)
         self.addCleanup(lambda: self.assertTrue(map_loader.finish_alongside()))
 
     def test_a_unit_lets_go_of_its_texts_once_every_program_has_its_map(self):
