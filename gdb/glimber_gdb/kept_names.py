@@ -116,4 +116,4 @@ def save(c_path, i_path, stamps, c_names, i_names):
     else:
         # UTF-8 keeps the order of code points.
         body = text.encode("utf-8")
-    map_cache.write_fields(_key(c_path, i_path), stamps, {}, body)
+    map_cache.write_fields(_key(c_path, i_path), stamps, {}, (body,))

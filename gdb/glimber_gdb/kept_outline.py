@@ -15,9 +15,9 @@ or whose .c has changed is ignored, and the .c is parsed again."""
 
 import array
 import bisect
+import itertools
 import json
 import sys
-import zlib
 
 # procedure_outline keeps its outlines here: its classes are looked up when used.
 from glimber_gdb import map_cache, procedure_outline
@@ -188,19 +188,9 @@ def save(c_path, stamp, outline):
         line = json.dumps(told, ensure_ascii=False, separators=(",", ":")).encode("utf-8", "surrogateescape")
     except (ValueError, TypeError, OverflowError, UnicodeError):
         return
-
-    def write_body(out, _restart):
-        crc = zlib.crc32(line + b"\n")
-        out.write(line + b"\n")
-        size = len(line) + 1
-        for numbers in arrays:
-            data = numbers.tobytes()
-            out.write(data)
-            crc = zlib.crc32(data, crc)
-            size += len(data)
-        return size, crc
-
-    map_cache.write_entry(_key(c_path), [(c_path, stamp)], {}, write_body)
+    # The arrays' bytes one at a time, not all of them beside the arrays.
+    map_cache.write_fields(_key(c_path), [(c_path, stamp)], {},
+                           itertools.chain((line + b"\n",), map(array.array.tobytes, arrays)))
 
 
 def _parts(outline):

@@ -213,16 +213,22 @@ def copy_entry(key, new_key, stamps):
     header, _stamps, data, start = found
     fields = {name: value for name, value in header.items()
               if name not in ("format", "code", "key", "stamps", "body")}
-    return write_fields(new_key, stamps, fields, memoryview(data)[start:])
+    return write_fields(new_key, stamps, fields, (memoryview(data)[start:],))
 
 
-def write_fields(key, stamps, fields, body=b""):
-    """Keeps an entry for `key` of `fields` (and what identifies it) and the
-    bytes `body`, none by default; whether it was kept."""
+def write_fields(key, stamps, fields, pieces=()):
+    """Keeps an entry for `key` of `fields` (and what identifies it) and a
+    body of the bytes of `pieces` one after the other (each is written as
+    it comes, none held beside the others), none by default; whether it was
+    kept."""
 
     def write_body(out, _restart):
-        out.write(body)
-        return len(body), zlib.crc32(body)
+        size = crc = 0
+        for piece in pieces:
+            out.write(piece)
+            size += len(piece)
+            crc = zlib.crc32(piece, crc)
+        return size, crc
 
     return write_entry(key, stamps, fields, write_body)
 
