@@ -6,7 +6,8 @@ From the source to a value shown:
     DATA DIVISION of the preprocessed source (<stem>.i), laid out as cobc does;
   generated_c, record_storage, map_build, map_loader: what the generated C
     says, and the program map built from both, kept until its files change;
-  map_cache: built maps kept on disk for the next session;
+  map_cache: built maps kept on disk for the next session (file_stamp: what
+    tells a file read is still the one there, for all that is kept);
   map_helper: a big unit's map built in a helper process and kept, not in GDB
     (fork_call: the helper's child, which reads the generated C meanwhile);
   program_map: the items of a program and how they are found by name;

@@ -6,9 +6,8 @@ there, with what it points at now."""
 
 import os
 
-from glimber_gdb import (GlimberError, defined_names, position, reference_values, references, replacing,
-                         report, source_index, source_path, source_window, tool,
-                         unit_sources)
+from glimber_gdb import (GlimberError, defined_names, file_stamp, position, reference_values, references, replacing,
+                         report, source_index, source_path, source_window, tool, unit_sources)
 from glimber_gdb.inferior_reader import Reader
 from glimber_gdb.output_options import configure
 
@@ -77,10 +76,9 @@ def _program_text(path, free):
     first line, read through its index (kept on disk for the next session),
     or None."""
     try:
-        stat = os.stat(path)
+        stamp = file_stamp.of(path)
     except (OSError, ValueError):
         return None
-    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
     kept = _texts.get((path, free))
     if kept is not None and kept[0] == stamp:
         return kept[1]
@@ -88,13 +86,13 @@ def _program_text(path, free):
     if index is None:
         try:
             index = source_index.of_file(path, free)
-            stat = os.stat(path)
+            unchanged = file_stamp.of(path) == stamp
         except (OSError, ValueError):
             return None
         # Kept for a file of more than one block (one of fewer lines, a
         # copybook say, is read again faster than its entry), and not when
         # the file changed as it was read.
-        if index.count > index.stride and (stat.st_size, stat.st_mtime_ns, stat.st_ino) == stamp:
+        if index.count > index.stride and unchanged:
             source_index.save(path, stamp, free, index)
     texts = source_window.FileText(path, stamp, free, index)
     if len(_texts) > 16:
@@ -169,8 +167,7 @@ def _unit_texts(where):
     c_path = source_path.fullname(function.symtab)
     i_path = os.path.splitext(c_path)[0] + ".i"
     try:
-        stat = os.stat(i_path)
-        names = unit_sources.of_unit(i_path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
+        names = unit_sources.of_unit(i_path, file_stamp.of(i_path))
     except (OSError, ValueError):
         return []
     free = position.free_form(where)

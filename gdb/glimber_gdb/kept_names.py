@@ -11,10 +11,9 @@ big program's names by the hundred thousand are never split into strings.
 One that is damaged, of another version or whose files have changed is
 ignored, and the names are found again."""
 
-import os
 import re
 
-from glimber_gdb import defined_names, generated_c, map_cache
+from glimber_gdb import defined_names, file_stamp, generated_c, map_cache
 
 _KEY = "names"
 _SURROGATE = re.compile("[\ud800-\udfff]")
@@ -78,8 +77,7 @@ def load(c_path, i_path, stamps):
 def stamps_of(c_path, i_path):
     """The stamps of the unit's two files as load and find take them; OSError
     when one is not there."""
-    return [(path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
-            for path, stat in ((path, os.stat(path)) for path in (c_path, i_path))]
+    return [(path, file_stamp.of(path)) for path in (c_path, i_path)]
 
 
 def find(c_path, i_path, stamps):

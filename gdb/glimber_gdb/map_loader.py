@@ -14,8 +14,8 @@ import operator
 import os
 import re
 
-from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, generated_c, map_cache, map_helper,
-                         record_layout)
+from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, file_stamp, generated_c, map_cache,
+                         map_helper, record_layout)
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -36,7 +36,7 @@ class _Files:
                 raise self._cannot_read(path, error) from None
             if len(data) != stat.st_size:
                 raise self._unread(path, "%s changed while it was read" % path)
-        self.stamps.append((path, _stamp(stat)))
+        self.stamps.append((path, file_stamp.of_stat(stat)))
         return data.decode("latin-1")
 
     def chunks(self, path, size):
@@ -48,7 +48,7 @@ class _Files:
                 raise self._cannot_read(path, error) from None
             except generated_c.ChangedWhileRead:
                 raise self._unread(path, "%s changed while it was read" % path) from None
-        self.stamps.append((path, _stamp(stat)))
+        self.stamps.append((path, file_stamp.of_stat(stat)))
 
     @contextlib.contextmanager
     def _opened(self, path):
@@ -63,7 +63,7 @@ class _Files:
             stat = os.fstat(handle.fileno())
             if stat.st_size > MAX_FILE_BYTES:
                 # Kept as read: the file as it is now gives no map.
-                self.stamps.append((path, _stamp(stat)))
+                self.stamps.append((path, file_stamp.of_stat(stat)))
                 raise _NoMap("%s is %d MiB, over the %d MiB glimber reads of a generated file"
                              % (path, stat.st_size >> 20, MAX_FILE_BYTES >> 20))
             yield handle, stat
@@ -86,10 +86,6 @@ class _NoMap(Exception):
     pass
 
 
-def _stamp(stat):
-    return (stat.st_size, stat.st_mtime_ns, stat.st_ino)
-
-
 # Of the record storage the items use, the sizes kept to tell builds apart
 # (build_identity): those the generated C declares first. GDB looks a name up
 # in a function's block by walking its symbols in their order, so the first
@@ -106,7 +102,7 @@ _UNREAD = ()
 def _unchanged(stamps):
     for path, stamp in stamps:
         try:
-            if _stamp(os.stat(path)) != stamp:
+            if file_stamp.of(path) != stamp:
                 return False
         except (OSError, ValueError):
             if stamp is not None:
@@ -308,7 +304,7 @@ def _built_by_helper(key, function_name):
 
 def _stamp_or_none(path):
     try:
-        return _stamp(os.stat(path))
+        return file_stamp.of(path)
     except (OSError, ValueError):
         return None
 

@@ -13,10 +13,9 @@ within each program, so the paragraph a line is in is the last one named
 before it."""
 
 import bisect
-import os
 import re
 
-from glimber_gdb import generated_c, kept_outline
+from glimber_gdb import file_stamp, generated_c, kept_outline
 
 _COMMENT = re.compile(
     # Searched from the line feed before it, a literal the regex engine skips
@@ -192,10 +191,9 @@ def outline_of(path):
     stays the same (and kept on disk for the next session, kept_outline);
     None when it cannot be read."""
     try:
-        stat = os.stat(path)
+        stamp = file_stamp.of(path)
     except (OSError, ValueError):
         return None
-    stamp = (stat.st_size, stat.st_mtime_ns, stat.st_ino)
     kept = _kept.get(path)
     if kept is not None and kept[0] == stamp:
         return kept[1]

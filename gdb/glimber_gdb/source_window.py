@@ -6,8 +6,9 @@ none), in free form the whole line up to a *> comment. A >>SOURCE FORMAT
 directive (or $SET SOURCEFORMAT) switches the form for the lines after it."""
 
 import collections.abc
-import os
 import re
+
+from glimber_gdb import file_stamp
 
 _DIRECTIVE = re.compile(r">>\s*SOURCE\s+(?:FORMAT\s+)?(?:IS\s+)?(FREE|FIXED)\b"
                         r"|\$\s*SET\s+SOURCEFORMAT\s*\(?\s*[\"']?(FREE|FIXED)", re.I)
@@ -229,8 +230,7 @@ class FileText(collections.abc.Sequence):
         when it cannot be read."""
         if self._all is None:
             try:
-                stat = os.stat(self._path)
-                lines = read_lines(self._path, (stat.st_size, stat.st_mtime_ns, stat.st_ino))
+                lines = read_lines(self._path, file_stamp.of(self._path))
                 self._all = list(program_text(lines, self._free))
             except (OSError, ValueError):
                 self._all = [""] * len(self)
