@@ -80,6 +80,12 @@ def stamps_of(c_path, i_path):
     return [(path, file_stamp.of(path)) for path in (c_path, i_path)]
 
 
+def of_unit(c_path, i_path, stamps):
+    """The names kept for the unit while its files have `stamps`, else those
+    found (find) and kept; OSError or ValueError when they cannot be read."""
+    return load(c_path, i_path, stamps) or find(c_path, i_path, stamps)
+
+
 def find(c_path, i_path, stamps):
     """The UnitNames of the unit read from its generated files, and kept on
     disk for the next session (the whole .c is read for them, the .i parsed

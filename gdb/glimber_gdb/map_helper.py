@@ -178,18 +178,15 @@ def _build_all(asked, source_path, folders):
     # (the parse's are noted).
     map_loader.finish_alongside()
     if source_path.endswith(".c"):
-        _keep_names(source_path, source_path[:-2] + ".i", only_if_not_kept=True)
+        _keep_names(source_path, source_path[:-2] + ".i")
     return _BUILT
 
 
-def _keep_names(c_path, i_path, only_if_not_kept=False):
-    """Finds the unit's names and keeps them (kept_names), where they are not
-    kept already if `only_if_not_kept`; quietly nothing where the files
-    cannot be read."""
+def _keep_names(c_path, i_path):
+    """The unit's names kept (kept_names), where they are not already;
+    quietly nothing where the files cannot be read."""
     from glimber_gdb import kept_names
     try:
-        stamps = kept_names.stamps_of(c_path, i_path)
-        if not only_if_not_kept or kept_names.load(c_path, i_path, stamps) is None:
-            kept_names.find(c_path, i_path, stamps)
+        kept_names.of_unit(c_path, i_path, kept_names.stamps_of(c_path, i_path))
     except (OSError, ValueError):
         pass

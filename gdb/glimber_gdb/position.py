@@ -201,7 +201,7 @@ def defined_names(where):
         if key not in _defined:
             if len(_defined) > 16:
                 _defined.clear()
-            _defined[key] = kept_names.load(c_path, i_path, stamps) or kept_names.find(c_path, i_path, stamps)
+            _defined[key] = kept_names.of_unit(c_path, i_path, stamps)
         return _defined[key]
     except (OSError, ValueError):
         return None
