@@ -15,12 +15,14 @@ import os
 import signal
 import sys
 
-from glimber_gdb import map_cache
+from glimber_gdb import map_cache, spawned
 
-# From this size of .i (some 5,000 data items) on a map is built in the
-# helper. Below it the build's peak is a few megabytes, and the helper's
-# start (30 to 60 ms) would be most of the time to the first stop.
-HELPER_FROM_BYTES = 256 << 10
+# From this size of .i (some 1,800 data items) on a map is built in the
+# helper: GDB then grows by some 5 bytes a byte of .i, where a build in GDB
+# peaks at 20 to 40. Below it that peak is under 2 MB, and the helper's start
+# (60 to 70 ms, Python's start and imports) would be most of the time to the
+# first stop.
+HELPER_FROM_BYTES = 64 << 10
 
 # Set in the helper itself, which builds in its own process.
 in_helper = False
@@ -64,11 +66,13 @@ def wanted(i_path):
 
 def interpreter():
     """The path of a Python of GDB's own version to run the helper with, or None."""
-    import sysconfig
     version = "python%d.%d" % sys.version_info[:2]
-    bindir = sysconfig.get_config_var("BINDIR") or ""
-    # In GDB, sys.executable may name GDB itself, or a python that is not there.
-    for path in (sys.executable, os.path.join(bindir, version), os.path.join(bindir, "python3")):
+    # In GDB, sys.executable may name GDB itself, or a python that is not
+    # there. (Not sysconfig's BINDIR: its import would stay in GDB's memory.)
+    candidates = [sys.executable]
+    for prefix in dict.fromkeys((sys.exec_prefix, sys.base_exec_prefix)):
+        candidates += [os.path.join(prefix, "bin", version), os.path.join(prefix, "bin", "python3")]
+    for path in candidates:
         if path and os.path.basename(path).startswith("python") and os.path.isfile(path) \
                 and os.access(path, os.X_OK):
             return path
@@ -81,31 +85,33 @@ def build(function_name, source_path, search_dirs):
     none, a Died when it ended in a way a build in GDB would repeat (out of
     memory, killed), False when it could not tell. A Ctrl-C stops it and is
     GDB's."""
-    # Imported here, as sysconfig above: the helper itself, which imports
-    # this module, needs neither, and they are a fifth of its imports.
-    import subprocess
     python = interpreter()
     if python is None:
         return False
     request = json.dumps({"python": sys.hexversion, "function": function_name,
                           "source": source_path, "folders": list(search_dirs)})
     try:
-        done = subprocess.run([python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, close_fds=True)
-    except (OSError, ValueError, subprocess.SubprocessError):
+        status, reply = spawned.run(python, [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
+                                    None, _MOST_REPLIED)
+    except spawned.NotStarted:
         return False
-    if done.returncode == _NO_MAP:
-        return _no_map(done.stdout)
-    if done.returncode == -signal.SIGINT:
+    except spawned.Stopped:
+        # A Ctrl-C: GDB's own, once the helper is gone.
+        raise KeyboardInterrupt from None
+    if status is None or len(reply) > _MOST_REPLIED:
+        # Reaped by another, or killed for a reply no helper writes.
+        return False
+    if status == _NO_MAP:
+        return _no_map(reply)
+    if status == -signal.SIGINT:
         raise KeyboardInterrupt
-    if done.returncode == _OUT_OF_MEMORY:
+    if status == _OUT_OF_MEMORY:
         return Died("the helper process that built it ran out of memory")
-    if done.returncode < 0:
+    if status < 0:
         # The kernel's out-of-memory killer, most likely: the same build in
         # GDB would take the session down with it.
-        return Died("the helper process that built it was killed by signal %d" % -done.returncode)
-    return done.returncode == _BUILT
+        return Died("the helper process that built it was killed by signal %d" % -status)
+    return status == _BUILT
 
 
 Died = collections.namedtuple("Died", "why")

@@ -16,7 +16,7 @@ import select
 import signal
 import time
 
-from glimber_gdb import GlimberError, printable, tool
+from glimber_gdb import GlimberError, printable, spawned, tool
 
 # A header longer than this is garbage.
 MAX_HEADER_BYTES = 64
@@ -95,20 +95,20 @@ def stop(binary=None):
 def _start(binary, signature):
     to_read, to_write = os.pipe()
     from_read, from_write = os.pipe()
-    ends = [tool._above_stdio(fd) for fd in (to_read, to_write, from_read, from_write)]
+    ends = [spawned.above_stdio(fd) for fd in (to_read, to_write, from_read, from_write)]
     to_read, to_write, from_read, from_write = ends
     actions = [(os.POSIX_SPAWN_DUP2, to_read, 0),
                (os.POSIX_SPAWN_DUP2, from_write, 1),
                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
-    actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in tool._inherited_fds() if fd not in ends]
+    actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in spawned.inherited_fds() if fd not in ends]
     actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in (to_write, from_read)]
     # A Ctrl-C between the start and noting the process would leave it
     # running with no one to end it.
-    unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, tool._INTERRUPTS)
+    unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, spawned.INTERRUPTS)
     try:
         try:
             pid = os.posix_spawnp(binary, [binary, "--serve"], os.environ, file_actions=actions,
-                                  setpgroup=0, setsigmask=(), setsigdef=tool._DEFAULT_SIGNALS)
+                                  setpgroup=0, setsigmask=(), setsigdef=spawned.DEFAULT_SIGNALS)
         except OSError:
             for fd in ends:
                 os.close(fd)

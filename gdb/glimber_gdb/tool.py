@@ -3,21 +3,16 @@
 
 Stepping through a loop asks about the same lines again and again, so replies
 are remembered while the source file and the binary stay the same. A new
-question starts the tool with posix_spawn: inside GDB, starting a process is
-nearly all the cost, and this is the start with the least work around it.
+question starts the tool in a process of its own (spawned).
 """
 
 import collections
-import fcntl
-import math
 import re
 import os
-import select
 import shutil
-import signal
 import time
 
-from glimber_gdb import GlimberError, printable, resident_tool
+from glimber_gdb import GlimberError, printable, resident_tool, spawned
 
 # The tool answers at once; a limit keeps a wedged file system from freezing
 # the debugger at every step.
@@ -34,7 +29,6 @@ CACHE_BYTES = 8 << 20
 # the question.
 SETTLE_NS = 2 * 10**9
 
-_READ_SIZE = 1 << 16
 # A reply is one line of names; a bigger one is no reply of glimber-rw, and is
 # not read to its end (a wrong GLIMBER_RW could write without end).
 MAX_REPLY_BYTES = 4 << 20
@@ -43,13 +37,6 @@ _REPLY = re.compile(rb"[ ]*(?:[A-Za-z0-9_-]+[ ]*)*\n")
 _REPLY_BYTES = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_ \n")
 # Of a failing tool's message, what is shown.
 _MESSAGE_CHARS = 200
-# Held back while the tool is being started and reaped, so that Ctrl-C can
-# neither orphan it nor leave it unreaped.
-_INTERRUPTS = (signal.SIGINT,)
-# Ignored by GDB's Python; the tool needs its default ones to end properly.
-_DEFAULT_SIGNALS = (signal.SIGPIPE, signal.SIGXFSZ)
-# Without a pidfd, how often to look whether the tool has ended, in ms.
-_POLL_SLICES_MS = (1, 2, 5, 10, 20, 50)
 
 # key (binary, path bytes, line, range) -> (signatures, names, size)
 _replies = collections.OrderedDict()
@@ -181,181 +168,15 @@ def _remember(key, signatures, names, size):
 
 
 def _ask(binary, argv):
-    """Runs the tool in a process group of its own: (exit status, standard output).
-
-    Whatever the outcome, the whole group is killed and the tool reaped before
-    this returns, so a wrapper's children end with it."""
-    unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, ())
-    child = None
-    failure = None
-    failure_type = GlimberError
-    output = b""
+    """Runs the tool in a process group of its own: (exit status, standard output)."""
     try:
-        # A Ctrl-C between the start and noting the child would lose it.
-        signal.pthread_sigmask(signal.SIG_BLOCK, _INTERRUPTS)
-        try:
-            child = _start(binary, argv)
-        finally:
-            signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
-        output = _collect(child, time.monotonic() + TIMEOUT_SECONDS)
-    except KeyboardInterrupt:
-        failure = "glimber: interrupted while waiting for %s" % printable(binary)
-    except TimeoutError:
-        failure = "glimber: %s did not answer within %g seconds" % (printable(binary), TIMEOUT_SECONDS)
-        failure_type = ToolTimeout
-    finally:
-        status = _end(child, unblocked) if child is not None else None
-    if failure is not None:
+        return spawned.run(binary, argv, time.monotonic() + TIMEOUT_SECONDS, MAX_REPLY_BYTES)
+    except spawned.NotStarted as error:
+        raise GlimberError("glimber: cannot run %s: %s" % (printable(binary), error)) from None
+    except spawned.Stopped as stopped:
         global last_run
-        last_run = (argv, status, output)
-        raise failure_type(failure)
-    return status, output
-
-
-def _start(binary, argv):
-    """(pid, pipe to read its standard output from, pidfd or None)."""
-    try:
-        read_end, write_end = os.pipe()
-        read_end = _above_stdio(read_end)
-        write_end = _above_stdio(write_end)
-    except OSError as error:
-        raise GlimberError("glimber: cannot run %s: %s" % (printable(binary), error.strerror or error)) from None
-    actions = [(os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0),
-               (os.POSIX_SPAWN_DUP2, write_end, 1),
-               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
-    actions += [(os.POSIX_SPAWN_CLOSE, fd) for fd in _inherited_fds()]
-    try:
-        pid = os.posix_spawnp(binary, argv, os.environ, file_actions=actions,
-                              setpgroup=0, setsigmask=(), setsigdef=_DEFAULT_SIGNALS)
-    except OSError as error:
-        os.close(read_end)
-        raise GlimberError("glimber: cannot run %s: %s" % (printable(binary), error.strerror or error)) from None
-    except BaseException:
-        os.close(read_end)
-        raise
-    finally:
-        os.close(write_end)
-    return pid, read_end, _open_pidfd(pid)
-
-
-def _above_stdio(fd):
-    # With GDB's own standard streams closed, a pipe end could be 0 to 2 and be
-    # replaced by the child's /dev/null before it is duplicated.
-    if fd > 2:
-        return fd
-    try:
-        return fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 3)
-    finally:
-        os.close(fd)
-
-
-def _inherited_fds():
-    # What GDB would pass on besides the three streams: descriptors it got
-    # from its own parent, or opened without close-on-exec.
-    try:
-        names = os.listdir("/proc/self/fd")
-    except OSError:
-        return []
-    fds = []
-    for name in names:
-        fd = int(name)
-        if fd > 2:
-            try:
-                if os.get_inheritable(fd):
-                    fds.append(fd)
-            except OSError:
-                pass  # the descriptor listdir itself used
-    return fds
-
-
-def _open_pidfd(pid):
-    try:
-        return os.pidfd_open(pid)
-    except (AttributeError, OSError):
-        return None
-
-
-def _collect(child, deadline):
-    """The tool's standard output once it has ended; TimeoutError at the deadline."""
-    pid, read_end, pidfd = child
-    chunks = []
-    poller = select.poll()
-    poller.register(read_end, select.POLLIN)
-    if pidfd is not None:
-        poller.register(pidfd, select.POLLIN)
-    slices = iter(_POLL_SLICES_MS)
-    reading = True
-    got = 0
-    while True:
-        remaining = deadline - time.monotonic()
-        if remaining <= 0:
-            raise TimeoutError
-        wait_ms = math.ceil(remaining * 1000)
-        if pidfd is None:
-            wait_ms = min(wait_ms, next(slices, _POLL_SLICES_MS[-1]))
-        ended = False
-        for fd, _ in poller.poll(wait_ms):
-            if fd == read_end:
-                chunk = os.read(read_end, _READ_SIZE)
-                if chunk:
-                    chunks.append(chunk)
-                    got += len(chunk)
-                    if got > MAX_REPLY_BYTES:
-                        # No reply of names is this long: the rest is not read.
-                        return b"".join(chunks)
-                else:
-                    poller.unregister(read_end)
-                    reading = False
-            else:
-                ended = True
-        if pidfd is None and not ended:
-            ended = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
-        if ended:
-            # All it wrote is in the pipe now; what it left running could hold
-            # the pipe open for ever.
-            if reading:
-                _drain(read_end, chunks)
-            return b"".join(chunks)
-
-
-def _drain(read_end, chunks):
-    poller = select.poll()
-    poller.register(read_end, select.POLLIN)
-    got = sum(len(chunk) for chunk in chunks)
-    while got <= MAX_REPLY_BYTES and poller.poll(0):
-        chunk = os.read(read_end, _READ_SIZE)
-        if not chunk:
-            return
-        chunks.append(chunk)
-        got += len(chunk)
-
-
-def _end(child, unblocked):
-    """Kills what is left of the tool's group, reaps the tool: its exit status
-    (negative for a signal, as in subprocess), or None if it was lost."""
-    pid, read_end, pidfd = child
-    while True:
-        try:
-            signal.pthread_sigmask(signal.SIG_BLOCK, _INTERRUPTS)
-            break
-        except KeyboardInterrupt:
-            pass  # already ending the wait it would end
-    try:
-        # Before the reaping: until then no other group can take this id.
-        try:
-            os.killpg(pid, signal.SIGKILL)
-        except OSError:
-            pass  # a member it may not signal, such as a set-user-ID program
-        try:
-            _, status = os.waitpid(pid, 0)
-        except ChildProcessError:
-            status = None  # reaped by someone else: SIGCHLD set to be ignored
-        os.close(read_end)
-        if pidfd is not None:
-            os.close(pidfd)
-    finally:
-        try:
-            signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
-        except KeyboardInterrupt:
-            pass  # the wait it would end is over
-    return None if status is None else os.waitstatus_to_exitcode(status)
+        last_run = (argv, stopped.status, b"")
+        if stopped.timed_out:
+            raise ToolTimeout("glimber: %s did not answer within %g seconds"
+                              % (printable(binary), TIMEOUT_SECONDS)) from None
+        raise GlimberError("glimber: interrupted while waiting for %s" % printable(binary)) from None

@@ -101,14 +101,19 @@ class MapHelper(unittest.TestCase):
         map_loader._units.clear()
 
     def test_loading_maps_imports_nothing_only_a_helper_or_only_gdb_needs(self):
-        # GDB never forks (pickle would stay in its memory for nothing); the
+        # GDB never forks (pickle would stay in its memory for nothing), nor
+        # keeps subprocess or sysconfig for starting the helper (0.8 MB); the
         # helper never runs a process or names a temporary file (their
         # modules were a fifth of its start).
         probe = ("import sys; sys.path.insert(0, sys.argv[1]); "
                  "from glimber_gdb import kept_names, map_cache, map_helper, map_loader; "
-                 "print(' '.join(m for m in ('pickle', 'glimber_gdb.fork_call', 'subprocess', 'tempfile') "
-                 "if m in sys.modules))")
-        found = subprocess.run([sys.executable, "-I", "-S", "-c", probe, os.path.join(HERE, "..", "..", "gdb")],
+                 "map_helper.HELPER_FROM_BYTES = 0; "
+                 "built = map_loader.load_map('ORDERS_', sys.argv[2], [sys.argv[3]]); "
+                 "assert isinstance(built, map_cache.KeptProgramMap), built; "
+                 "print(' '.join(m for m in ('pickle', 'glimber_gdb.fork_call', 'subprocess', 'sysconfig', "
+                 "'tempfile') if m in sys.modules))")
+        found = subprocess.run([sys.executable, "-I", "-S", "-c", probe, os.path.join(HERE, "..", "..", "gdb"),
+                                self.c_path, self.folder],
                                check=True, stdout=subprocess.PIPE, text=True).stdout.split()
         self.assertEqual(found, [])
 
@@ -119,6 +124,8 @@ class MapHelper(unittest.TestCase):
             ("the helper keeps nothing", mock.patch.object(map_helper, "_HELPER", "pass")),
             ("the helper says there is no map, in no way to trust", mock.patch.object(
                 map_helper, "_HELPER", "import sys; sys.stdout.write('{\"why\": 1}'); sys.exit(2)")),
+            ("the helper writes without end, and is killed for it", mock.patch.object(
+                map_helper, "_HELPER", "import sys\nwhile True: sys.stdout.write('x' * 65536)")),
             ("the helper's no map names stamps of no file", mock.patch.object(
                 map_helper, "_HELPER",
                 "import sys; sys.stdout.write('{\"why\": \"x\", \"stamps\": [[\"p\", [1, 2]]]}'); sys.exit(2)")),
@@ -178,10 +185,16 @@ class MapHelper(unittest.TestCase):
                 build.assert_called_once()
 
     def test_a_ctrl_c_in_the_helper_is_gdbs(self):
-        with mock.patch.object(map_helper, "_HELPER", "import os, signal; os.kill(os.getpid(), signal.SIGINT)"), \
-                mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
-                self.assertRaises(KeyboardInterrupt):
-            self.load()
+        cases = [("the helper ends by it", "import os, signal; os.kill(os.getpid(), signal.SIGINT)"),
+                 # The helper runs in a group of its own: the Ctrl-C is GDB's, and ends the helper.
+                 ("GDB gets it", "import os, signal, time; os.kill(os.getppid(), signal.SIGINT); time.sleep(60)")]
+        for why, helper in cases:
+            with self.subTest(why), mock.patch.object(map_helper, "_HELPER", helper), \
+                    mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                    self.assertRaises(KeyboardInterrupt):
+                self.load()
+            with self.assertRaises(ChildProcessError):
+                os.waitpid(-1, os.WNOHANG)
 
     def test_the_helper_says_when_its_build_runs_out_of_memory(self):
         request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,

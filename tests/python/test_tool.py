@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from glimber_gdb import GlimberError, tool
+from glimber_gdb import GlimberError, spawned, tool
 
 # Waiting for a killed process to be gone is waiting for an event, bounded so
 # that a regression fails instead of hanging.
@@ -44,7 +44,7 @@ class _Case(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="glimber-tool-test.")
         self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
         self.saved = (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-                      tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT,
+                      tool.CACHE_BYTES, spawned._open_pidfd, tool.RESIDENT,
                       tool.MAX_REPLY_BYTES)
         # These fakes answer one question a run; the resident process has tests of its own.
         tool.RESIDENT = False
@@ -57,7 +57,7 @@ class _Case(unittest.TestCase):
 
     def _restore(self):
         (tool.TIMEOUT_SECONDS, tool.SETTLE_NS, tool.CACHE_ENTRIES,
-         tool.CACHE_BYTES, tool._open_pidfd, tool.RESIDENT,
+         tool.CACHE_BYTES, spawned._open_pidfd, tool.RESIDENT,
          tool.MAX_REPLY_BYTES) = self.saved
         tool.forget_replies()
 
@@ -134,15 +134,15 @@ class RunTest(_Case):
 
     def test_outcomes(self):
         # Reads of a few bytes leave part of a reply in the pipe when the tool's end is seen.
-        modes = [("pidfd", tool._open_pidfd, tool._READ_SIZE),
-                 ("polling", lambda pid: None, tool._READ_SIZE),
-                 ("pidfd, small reads", tool._open_pidfd, 7)]
-        self.addCleanup(setattr, tool, "_READ_SIZE", tool._READ_SIZE)
+        modes = [("pidfd", spawned._open_pidfd, spawned._READ_SIZE),
+                 ("polling", lambda pid: None, spawned._READ_SIZE),
+                 ("pidfd, small reads", spawned._open_pidfd, 7)]
+        self.addCleanup(setattr, spawned, "_READ_SIZE", spawned._READ_SIZE)
         for mode, open_pidfd, read_size in modes:
             for what, body, timeout, expected, started in self.CASES:
                 with self.subTest(mode=mode, case=what):
-                    tool._open_pidfd = open_pidfd
-                    tool._READ_SIZE = read_size
+                    spawned._open_pidfd = open_pidfd
+                    spawned._READ_SIZE = read_size
                     tool.TIMEOUT_SECONDS = timeout
                     binary = self.fake_tool(body.replace("@DIR@", self.dir))
                     fds_before = sorted(os.listdir("/proc/self/fd"))
