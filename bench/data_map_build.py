@@ -11,7 +11,7 @@ name; and a look-up in memory, what every later `glimber` stop pays.
 
     python3 bench/data_map_build.py [RECORDS... | FOLDER...]
 
-RECORDS (default 450 2500 12500: 4,050, 22,500 and 112,500 items, 9 to a
+RECORDS (default 400 2222 11111: 3,600, 19,998 and 99,999 items, 9 to a
 record counting its condition name, one of them of the 5 table entries)
 records of 8 items each (a table, a packed and a binary field, a condition
 name), each item used by the PROCEDURE DIVISION, compiled with cobc -g -x in
@@ -144,7 +144,7 @@ def measure(top, folder, records, gdb_dirs):
 
 
 def main():
-    sizes = sys.argv[1:] or ["450", "2500", "12500"]
+    sizes = sys.argv[1:] or ["400", "2222", "11111"]
     cobc = shutil.which("cobc")
     if cobc is None and not all(os.path.isdir(size) for size in sizes):
         print("cobc is not installed")

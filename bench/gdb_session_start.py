@@ -9,7 +9,7 @@ command inside GDB, and GDB's growth (peak resident size) across it.
 
     python3 bench/gdb_session_start.py GLIMBER_RW [RECORDS... | FOLDER...]
 
-RECORDS (default 2500 12500: 22,500 and 112,500 items) records of the
+RECORDS (default 400 2222 11111: 3,600, 19,998 and 99,999 items) records of the
 program of bench/data_map_build.py, compiled with cobc -g -x in a temporary
 folder (the largest takes cobc a minute); a FOLDER already holds such a
 bench.cbl compiled so (named pRECORDS), and is only read. RUNS (default 3)
@@ -75,7 +75,7 @@ def main():
         print(__doc__)
         return 2
     tool = os.path.abspath(sys.argv[1])
-    sizes = sys.argv[2:] or ["2500", "12500"]
+    sizes = sys.argv[2:] or ["400", "2222", "11111"]
     if not shutil.which("gdb") or (not shutil.which("cobc") and not all(os.path.isdir(s) for s in sizes)):
         print("gdb or cobc is not installed")
         return 77

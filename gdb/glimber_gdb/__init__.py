@@ -15,7 +15,8 @@ From the source to a value shown:
   item_names, item_values, report: how items are written, their values, the
     lines the commands print;
   tool, resident_tool: running glimber-rw for the names near a line, one
-    process a question or one kept running for them all;
+    process a question or one kept running for them all (spawned: a program
+    run from GDB in a group of its own, as the tool and the map helper are);
   procedure_outline: the PROCEDURE DIVISION from the generated C, parsed
     once a file: its paragraphs, sections and statement lines, the program
     and paragraph of a line (for cobol_frames, cobol_steps, cobol_breaks;
