@@ -45,6 +45,15 @@ endif()
 file(COPY "${packaging}/changelog" DESTINATION "${doc}")
 gzip_in_place("${doc}/changelog")
 
+# The byte code the install compiled is the machine's to make: the postinst
+# script compiles it for the Python there, and dpkg does not own it.
+file(GLOB_RECURSE caches LIST_DIRECTORIES true "${root}/usr/share/glimber/*")
+foreach(cache IN LISTS caches)
+  if(IS_DIRECTORY "${cache}" AND cache MATCHES "/__pycache__$")
+    file(REMOVE_RECURSE "${cache}")
+  endif()
+endforeach()
+
 # Loads the commands into every GDB session: Debian's GDB reads each script in
 # /etc/gdb/gdbinit.d at start-up.
 file(COPY "${packaging}/gdbinit.d/glimber-rw.py" DESTINATION "${root}/etc/gdb/gdbinit.d")

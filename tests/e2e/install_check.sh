@@ -21,4 +21,14 @@ cmp -s "$prefix.version-expected" "$prefix.version" || fail "installed glimber-r
 cmp -s "$source/gdb/glimber.py" "$prefix/share/glimber/glimber.py" || fail "share/glimber/glimber.py is missing or differs from gdb/glimber.py"
 cmp -s "$source/man/glimber-rw.1" "$prefix/share/man/man1/glimber-rw.1" || fail "share/man/man1/glimber-rw.1 is missing or differs from man/glimber-rw.1"
 [ -s "$prefix/share/man/man1/glimber-rw.1" ] || fail "the installed man page is empty"
+# GDB run by a user cannot write byte code beside modules root installed:
+# the install compiles it for the python3 it finds.
+if command -v python3 >/dev/null 2>&1; then
+    tag=$(python3 -c 'import sys; print(sys.implementation.cache_tag)')
+    for module in "$prefix"/share/glimber/glimber_gdb/*.py; do
+        name=$(basename "$module" .py)
+        [ -f "$prefix/share/glimber/glimber_gdb/__pycache__/$name.$tag.pyc" ] ||
+            fail "no byte code of share/glimber/glimber_gdb/$name.py installed"
+    done
+fi
 exit "$status"

@@ -98,6 +98,18 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || {
     exit 1
 }
 
+# The byte code of the GDB modules is the machine's: made by the postinst
+# script (GDB run by a user could not write it), not a file of the package.
+! grep -q __pycache__ "$work/contents" || fail "the package holds byte code: $(grep __pycache__ "$work/contents")"
+if command -v python3 >/dev/null 2>&1; then
+    tag=$(python3 -c 'import sys; print(sys.implementation.cache_tag)')
+    for module in /usr/share/glimber/glimber_gdb/*.py; do
+        name=$(basename "$module" .py)
+        [ -f "/usr/share/glimber/glimber_gdb/__pycache__/$name.$tag.pyc" ] ||
+            fail "dpkg -i left no byte code of $module"
+    done
+fi
+
 [ "$(/usr/bin/glimber-rw --version 2>&1)" = "glimber-rw Version $version" ] ||
     fail "the installed /usr/bin/glimber-rw --version printed: $(/usr/bin/glimber-rw --version 2>&1)"
 gdbinit=/etc/gdb/gdbinit.d/glimber-rw.py
