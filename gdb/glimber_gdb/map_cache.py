@@ -15,13 +15,19 @@ read.
 
 import array
 import decimal
-import hashlib
 import itertools
 import json
 import operator
 import os
 import re
 import zlib
+
+try:
+    # Built into Python: hashlib loads OpenSSL for its other digests, some 5
+    # ms of GDB's start and of every map helper's.
+    from _blake2 import blake2b
+except ImportError:
+    from hashlib import blake2b
 
 from glimber_gdb import GlimberError
 from glimber_gdb.decode import DisplayOptions
@@ -56,7 +62,7 @@ def code_stamp():
     built may lay items out otherwise."""
     global _code
     if _code is None:
-        digest = hashlib.sha256()
+        digest = blake2b()
         for name in sorted(os.listdir(_PACKAGE)):
             if name.endswith(".py"):
                 stat = os.stat(os.path.join(_PACKAGE, name))
@@ -69,8 +75,8 @@ def entry_path(key):
     folder = cache_dir()
     if folder is None:
         return None
-    digest = hashlib.sha256(json.dumps(key, ensure_ascii=True).encode("ascii")).hexdigest()
-    return os.path.join(folder, digest[:40] + ".json")
+    digest = blake2b(json.dumps(key, ensure_ascii=True).encode("ascii"), digest_size=20).hexdigest()
+    return os.path.join(folder, digest + ".json")
 
 
 def load(key, unchanged):
