@@ -21,49 +21,74 @@ _OUTLINE_ITEMS = (
     r"(?:/\* PROGRAM-ID '(.*)' \*/$"
     r"|([A-Za-z_][A-Za-z0-9_]*) \(([^();{}]*)\)[ \t]*$"
     r'|[ \t]*#include "([^"/\n]+\.c\.l[0-9]*\.h)")')
-_C_OUTLINE = re.compile("\n" + _OUTLINE_ITEMS, re.M)
-_C_OUTLINE_FIRST = re.compile(_OUTLINE_ITEMS, re.M)
-_PARAM = re.compile(r"\bb_([0-9]+)\b")
+_PARAM = r"\bb_([0-9]+)\b"
 # Two passes over a header find every declaration these tables take: the
 # fields (f_N), most of them, then record storage (b_N arrays), pointers
 # (b_N = NULL) and index names (int b_N); one regex for all ran slower, and
 # made tuples of every group for each line. Each is one line, starting it,
-# matched from the line feed before it (see _C_OUTLINE); [^\S\n] for a
+# matched from the line feed before it (see _OUTLINE_ITEMS); [^\S\n] for a
 # blank, no class that could take a line feed ([^\n]* is .* without re.S,
 # which the engine runs faster).
 _FIELD_ITEMS = (
     r"static (?:const )?cob_field[^\S\n]+f_([0-9]+)[^\S\n]*=[^\S\n]*\{([0-9]+), "
     r"(?:NULL|b_([0-9]+)((?: \+ [0-9]+)*)|\(cob_u8_ptr\)[^,\n]*), &a_([0-9]+)\};[^\S\n]*/\* ([^\n]*) \*/")
-_FIELD = re.compile("\n" + _FIELD_ITEMS)
-_FIELD_FIRST = re.compile(_FIELD_ITEMS)
 _STORAGE_ITEMS = (
     r"static (?:"
     r"(?:cob_u8_t|unsigned char)[^\S\n]+b_([0-9]+)\[([0-9]+)\][^;\n]*;[^\S\n]*/\* ([^\n]*) \*/"
     r"|int[^\S\n]+b_([0-9]+);[^\S\n]*/\* ([^\n]*) \*/"
     r"|unsigned char[^\S\n]+\*b_([0-9]+) = NULL;[^\S\n]*/\* ([^\n]*) \*/)")
-_STORAGE = re.compile("\n" + _STORAGE_ITEMS)
-_STORAGE_FIRST = re.compile(_STORAGE_ITEMS)
 _ATTR_ITEMS = (
     r"static const cob_field_attr a_([0-9]+) =[^\S\n]*\{(0x[0-9a-fA-F]+),[^\S\n]*(-?[0-9]+),"
     r"[^\S\n]*(-?[0-9]+),[^\S\n]*(0x[0-9a-fA-F]+),[^\S\n]*(?:NULL|p_([0-9]+))\};")
-_ATTR = re.compile("\n" + _ATTR_ITEMS)
-_ATTR_FIRST = re.compile(_ATTR_ITEMS)
-_PIC = re.compile(r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};")
+_PIC = r"static const cob_pic_symbol p_([0-9]+)\[\] = \{([^;]*)\};"
 _PIC_MARK = "cob_pic_symbol"
-_PIC_SYMBOL = re.compile(r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}")
-_SET_DATA = re.compile(r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)")
+_PIC_SYMBOL = r"\{'((?:\\.|[^'\\])+)',\s*([0-9]+)\}"
+_SET_DATA = r"COB_SET_DATA \(f_([0-9]+), (b_([0-9]+)|cob_local_ptr)((?: \+ [0-9]+)*)\)"
 # A subscripted item's field (size, base, attr); when the base is a table's,
 # its record storage and its first occurrence's offset, one term per
 # subscript following (the lookahead stays within the base: none of what it
 # takes is a comma).
-_SET_FLD = re.compile(
+_SET_FLD = (
     r"COB_SET_FLD\s*\(f[0-9]+, ([0-9]+), "
     r"(?:(?=(?:b_([0-9]+)|(cob_local_ptr))((?: \+ [0-9]+)*) \+ (?:[0-9]+ \* (?:[0-9]+|\()|\())|)"
     r"[^\n]*?, &a_([0-9]+)\)")
 # An ANY LENGTH item's field takes the size of what the caller passed.
-_PASSED_SIZE = re.compile(r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;")
+_PASSED_SIZE = r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;"
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
+
+
+class _Regexes:
+    """The regexes above, compiled at their first use: a session that finds
+    its maps kept never searches a .c with them, and compiling them was some
+    7 ms of GDB's start (a map helper's child, reading the C, compiles them
+    while the helper parses the .i)."""
+
+    def __init__(self):
+        self.outline = re.compile("\n" + _OUTLINE_ITEMS, re.M)
+        self.outline_first = re.compile(_OUTLINE_ITEMS, re.M)
+        self.param = re.compile(_PARAM)
+        self.field = re.compile("\n" + _FIELD_ITEMS)
+        self.field_first = re.compile(_FIELD_ITEMS)
+        self.storage = re.compile("\n" + _STORAGE_ITEMS)
+        self.storage_first = re.compile(_STORAGE_ITEMS)
+        self.attr = re.compile("\n" + _ATTR_ITEMS)
+        self.attr_first = re.compile(_ATTR_ITEMS)
+        self.pic = re.compile(_PIC)
+        self.pic_symbol = re.compile(_PIC_SYMBOL)
+        self.set_data = re.compile(_SET_DATA)
+        self.set_fld = re.compile(_SET_FLD)
+        self.passed_size = re.compile(_PASSED_SIZE)
+
+
+_compiled = None
+
+
+def _regexes():
+    global _compiled
+    if _compiled is None:
+        _compiled = _Regexes()
+    return _compiled
 _C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
 # The most of any one generated file read. cobc -g writes some 150 bytes of
 # .c and 40 of .i per data item: this is over a million items, and keeps what
@@ -137,13 +162,14 @@ class ProgramCode:
     def add(self, text, start, end):
         """Adds what `text` from `start` to `end`, a part of the program's
         code, says (not copied out of it)."""
-        self.set_data += _SET_DATA.findall(text, start, end)
+        regexes = _regexes()
+        self.set_data += regexes.set_data.findall(text, start, end)
         # The search has no literal to start from: made only where there can be one.
         if text.find(_PASSED_SIZE_MARK, start, end) >= 0:
-            self.passed += _PASSED_SIZE.findall(text, start, end)
+            self.passed += regexes.passed_size.findall(text, start, end)
         symbols, offsets, numbers = self.symbols, self.offsets, self.numbers
         append = self.set_fld.append
-        for size, number, local, terms, attr_number in _SET_FLD.findall(text, start, end):
+        for size, number, local, terms, attr_number in regexes.set_fld.findall(text, start, end):
             if number:
                 append((symbols[number], offsets[terms], int(size), numbers[attr_number]))
             elif local:
@@ -268,6 +294,7 @@ def c_unit(blocks, each_part=add_code):
     it at once, or as c_blocks cuts it). `each_part(program, block, start,
     end)` is given each part of each block in order, with the program it is
     code of (None before the first): add_code gives each program its `code`."""
+    regexes = _regexes()
     programs = []
     function_program = {}
     head = ""
@@ -279,12 +306,12 @@ def c_unit(blocks, each_part=add_code):
         found = ()
         after = 0
         if at == 0:
-            first = _C_OUTLINE_FIRST.match(block)
+            first = regexes.outline_first.match(block)
             if first is not None:
                 found = [(0, first.groups())]
                 after = first.end()
         found = itertools.chain(found, ((match.start() + 1, match.groups())
-                                        for match in _C_OUTLINE.finditer(block, after)))
+                                        for match in regexes.outline.finditer(block, after)))
         # The program each part of the block is code of, from where it starts.
         parts = [(0, current)]
         for start, (program, function, params, include) in found:
@@ -297,7 +324,7 @@ def c_unit(blocks, each_part=add_code):
             elif current is None:
                 continue
             elif function is not None:
-                current.functions[function] = [int(n) for n in _PARAM.findall(params)]
+                current.functions[function] = [int(n) for n in regexes.param.findall(params)]
                 function_program.setdefault(function, current)
             elif current.header is None:
                 current.header = include
@@ -353,9 +380,10 @@ class Facts:
         # keep its size for good.
         symbols, offsets = code.symbols, code.offsets
         unplaced = False
+        regexes = _regexes()
         for text in texts():
             for field, field_size, field_base, field_terms, field_attr, field_name in _line_starts(
-                    _FIELD, _FIELD_FIRST, text, True):
+                    regexes.field, regexes.field_first, text, True):
                 attr = attr_of.get(field_attr)
                 if attr is not None:
                     if field_base:
@@ -370,7 +398,7 @@ class Facts:
                     fields.append((int(field_size), symbol, offsets[field_terms], attr,
                                    field_name.strip().upper()))
             for array, array_size, array_name, int_number, int_name, pointer, pointer_name in _line_starts(
-                    _STORAGE, _STORAGE_FIRST, text, True):
+                    regexes.storage, regexes.storage_first, text, True):
                 if array:
                     symbol = symbols[array]
                     arrays.setdefault(array_name.strip().upper(), []).append(symbol)
@@ -446,9 +474,10 @@ def _sum_terms(text):
 def pictures(text):
     """p_N -> the picture as (symbol, count) runs, without the terminator."""
     pics = {}
-    for match in _PIC.finditer(text):
+    regexes = _regexes()
+    for match in regexes.pic.finditer(text):
         runs = []
-        for symbol, count in _PIC_SYMBOL.findall(match.group(2)):
+        for symbol, count in regexes.pic_symbol.findall(match.group(2)):
             symbol = _C_ESCAPES.get(symbol, symbol)
             if symbol == "\0":
                 break
@@ -467,7 +496,8 @@ def attributes(text, pics):
 
 def _attributes(text, pics):
     attrs = {}
-    for match in _line_starts(_ATTR, _ATTR_FIRST, text, False):
+    regexes = _regexes()
+    for match in _line_starts(regexes.attr, regexes.attr_first, text, False):
         pic = pics.get(int(match.group(6))) if match.group(6) else None
         attrs[int(match.group(1))] = FieldAttr(
             int(match.group(2), 16), int(match.group(3)), int(match.group(4)),
