@@ -36,8 +36,8 @@ From the source to a value shown:
   replacing: names the source writes that REPLACE/COPY REPLACING change
     (unit_sources: the unit's source files the .i names, kept on disk).
 
-Only these modules import gdb, and run inside GDB alone: assign, build_identity,
-cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
+Only these modules import gdb, and run inside GDB alone: assign, build_ahead
+(the maps of a breakpoint's units built as it is set), build_identity, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands, extension,
 field_printer, frame_report, frames, guard, inferior_reader, item_storage,
 output_options, perform_stack, position, settings, source_path, stop_memory, stops,
 tui_window, watch.

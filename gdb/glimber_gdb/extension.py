@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb import (assign, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands,
+from glimber_gdb import (assign, build_ahead, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands,
                          field_printer, frame_report, output_options, resident_tool, settings, stops,
                          tui_window, watch)
 from glimber_gdb.stops import AutoDisplay
@@ -35,6 +35,7 @@ def register(script_dir):
     watch.register()
     cobol_steps.register(auto_display)
     cobol_breaks.register()
+    build_ahead.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)

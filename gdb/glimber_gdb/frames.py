@@ -69,8 +69,16 @@ def in_cobol(frame, sal):
 def made_by_cobc(frame):
     """Whether the frame's function is in C that cobc generated (a COBOL program)."""
     try:
-        function = frame.function()
-        mark = gdb.lookup_symbol(COBC_MARK_SYMBOL, frame.block())[0]
+        return function_made_by_cobc(frame.function(), frame.block())
+    except RuntimeError:
+        return False
+
+
+def function_made_by_cobc(function, block):
+    """Whether `function` (a gdb.Symbol), whose code `block` is in, is C
+    that cobc generated."""
+    try:
+        mark = gdb.lookup_symbol(COBC_MARK_SYMBOL, block)[0]
     except RuntimeError:
         return False
     if mark is None or mark.symtab is None or function is None or function.symtab is None:
@@ -88,6 +96,15 @@ def program_map(frame, path):
     name = function.name if function is not None else frame.name()
     if not name:
         raise GlimberError("glimber: the selected frame is in no known function")
+    found = map_loader.load_map(*map_arguments(function, name, path))
+    build_identity.check(frame, found)
+    return found
+
+
+def map_arguments(function, name, path):
+    """(function name, source path, folders): what the map of a frame in
+    `function` (a gdb.Symbol, or None), named `name`, at a line of the file
+    at `path` is loaded with (map_loader.load_map)."""
     folders = [os.path.dirname(path)]
     if function is not None and function.symtab is not None:
         # The function is in the C that cobc generated, named after the
@@ -103,6 +120,4 @@ def program_map(frame, path):
     for folder in folders:
         if folder not in search_dirs:
             search_dirs.append(folder)
-    found = map_loader.load_map(name, path, search_dirs)
-    build_identity.check(frame, found)
-    return found
+    return name, path, search_dirs

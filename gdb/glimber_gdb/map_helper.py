@@ -85,16 +85,29 @@ def build(function_name, source_path, search_dirs):
     none, a Died when it ended in a way a build in GDB would repeat (out of
     memory, killed), False when it could not tell. A Ctrl-C stops it and is
     GDB's."""
+    with spawned.interrupts_held():
+        helper = start(function_name, source_path, search_dirs)
+    return finish(helper) if helper is not None else False
+
+
+def start(function_name, source_path, search_dirs):
+    """The helper started as `build` runs it, for `finish` (spawned: within
+    spawned.interrupts_held); None where it cannot start."""
     python = interpreter()
     if python is None:
-        return False
+        return None
     request = json.dumps({"python": sys.hexversion, "function": function_name,
                           "source": source_path, "folders": list(search_dirs)})
     try:
-        status, reply = spawned.run(python, [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request],
-                                    None, _MOST_REPLIED)
+        return spawned.start(python, [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request])
     except spawned.NotStarted:
-        return False
+        return None
+
+
+def finish(helper):
+    """What `build` gives, of a started helper once it has ended."""
+    try:
+        status, reply = spawned.finish(helper, None, _MOST_REPLIED)
     except spawned.Stopped:
         # A Ctrl-C: GDB's own, once the helper is gone.
         raise KeyboardInterrupt from None

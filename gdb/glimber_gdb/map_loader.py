@@ -15,7 +15,7 @@ import os
 import re
 
 from glimber_gdb import (GlimberError, compile_options, data_entries, defined_names, file_stamp, generated_c, map_cache,
-                         map_helper, record_layout)
+                         map_helper, record_layout, spawned)
 from glimber_gdb.generated_c import MAX_FILE_BYTES
 from glimber_gdb.map_build import build_program_map
 from glimber_gdb.source_text import SourceTooLarge
@@ -279,14 +279,16 @@ def _built_by_helper(key, function_name):
     unit is big enough to be built in one (map_helper), else None;
     GlimberError when the helper found it has none."""
     source_path, search_dirs = key
-    stem = _stem(source_path)
-    folder = _c_folder(stem, search_dirs) if stem else None
-    if folder is None or not map_helper.wanted(os.path.join(folder, stem + ".i")):
+    folder = _helper_folder(key)
+    if folder is None:
         return None
+    stem = _stem(source_path)
     told = _no_map_in_helper.get(key + (function_name,))
     if told is not None and _unchanged(told[0]):
         raise GlimberError(told[1])
-    done = map_helper.build(function_name, source_path, search_dirs)
+    done = _taken_ahead(key, function_name)
+    if done is None:
+        done = map_helper.build(function_name, source_path, search_dirs)
     if isinstance(done, map_helper.Died):
         # Not built in GDB instead: what ended the helper would end GDB.
         # Said again while the unit's files stay the same.
@@ -300,6 +302,84 @@ def _built_by_helper(key, function_name):
             _no_map_in_helper[key + (function_name,)] = (done.stamps, done.why)
         raise GlimberError(done.why)
     return _kept_map(key, function_name) if done else None
+
+
+def _helper_folder(key):
+    """The folder of the unit's generated C where a helper builds its map, else None."""
+    source_path, search_dirs = key
+    stem = _stem(source_path)
+    folder = _c_folder(stem, search_dirs) if stem else None
+    if folder is None or not map_helper.wanted(os.path.join(folder, stem + ".i")):
+        return None
+    return folder
+
+
+# The helper started ahead of a stop (build_ahead): [key, function, the
+# running helper, or None once it has ended, what it gave then].
+_ahead = None
+
+
+def build_ahead(function_name, source_path, search_dirs):
+    """Starts the helper that a first stop in the function would run
+    (load_map's arguments), where there is none running and nothing is kept
+    or built yet: set where the program is to stop (a breakpoint), the map
+    is kept by the time it does. Quietly nothing where it cannot."""
+    global _ahead
+    key = (source_path, tuple(search_dirs))
+    collect_ahead()
+    if _ahead is not None and (_ahead[2] is not None or _ahead[0] == key):
+        return   # one at a time; the next unit's builds at its stop
+    cached = _units.get(key)
+    if cached is not None and _unchanged(cached[0]):
+        return
+    if _helper_folder(key) is None or _kept_map(key, function_name) is not None:
+        return
+    with spawned.interrupts_held():
+        helper = map_helper.start(function_name, source_path, search_dirs)
+        if helper is not None:
+            _ahead = [key, function_name, helper, None]
+
+
+def collect_ahead(wait=False):
+    """Takes what the helper started ahead gave once it has ended (a
+    finished helper is reaped at once, stopped or not), or waits for it."""
+    if _ahead is None or _ahead[2] is None:
+        return
+    helper = _ahead[2]
+    if not wait and not spawned.ended(helper):
+        return
+    _ahead[2] = None
+    try:
+        _ahead[3] = map_helper.finish(helper)
+    except KeyboardInterrupt:
+        _ahead[3] = False
+        raise
+
+
+def stop_ahead():
+    """Ends the helper started ahead, if it still runs (GDB is going)."""
+    global _ahead
+    if _ahead is not None and _ahead[2] is not None:
+        spawned.stop(_ahead[2])
+    _ahead = None
+
+
+def _taken_ahead(key, function_name):
+    """What the helper started ahead for the unit gave (waiting for it), for
+    `function_name`, or None where there is none to take."""
+    global _ahead
+    if _ahead is None or _ahead[0] != key:
+        return None
+    try:
+        collect_ahead(wait=True)
+    finally:
+        (_, function, _, done), _ahead = _ahead, None
+    if done is True or done is False:
+        # Built: every function of the unit is kept, unless its files changed
+        # since. Could not tell: GDB waits for any child while the program
+        # runs, and may have taken its exit; what it kept tells.
+        return True if _kept_map(key, function_name) is not None else None
+    return done if function == function_name else None   # its NoMap or Died
 
 
 def _stamp_or_none(path):

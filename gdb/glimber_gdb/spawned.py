@@ -6,6 +6,7 @@ of imports), its standard output read within a bound, and the whole group
 killed and the program reaped before the run returns, so that a wrapper's
 children end with it."""
 
+import contextlib
 import fcntl
 import math
 import os
@@ -44,27 +45,67 @@ def run(binary, argv, deadline, most_bytes):
     in subprocess, or None if it was lost. Once the output is over
     `most_bytes` the rest is not read and the program is killed. Stopped at
     `deadline` (time.monotonic(); None for none) or on Ctrl-C."""
+    with interrupts_held():
+        child = start(binary, argv)
+    return finish(child, deadline, most_bytes)
+
+
+@contextlib.contextmanager
+def interrupts_held():
+    """Holds Ctrl-C back: a program started within is noted by the caller
+    before a Ctrl-C could leave it running with no one to end it."""
+    unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, INTERRUPTS)
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
+
+
+def start(binary, argv):
+    """`binary` started with `argv`, running until `finish` or `stop`
+    (within interrupts_held); NotStarted where it cannot be."""
+    return _start(binary, argv)
+
+
+def finish(child, deadline, most_bytes):
+    """(exit status, standard output) of a started program once it has
+    ended, as `run` gives them; the whole group is killed and the program
+    reaped whatever the outcome."""
     unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, ())
-    child = None
     stopped = None
     output = b""
     try:
-        # A Ctrl-C between the start and noting the child would lose it.
-        signal.pthread_sigmask(signal.SIG_BLOCK, INTERRUPTS)
-        try:
-            child = _start(binary, argv)
-        finally:
-            signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
         output = _collect(child, deadline, most_bytes)
     except KeyboardInterrupt:
         stopped = False
     except TimeoutError:
         stopped = True
     finally:
-        status = _end(child, unblocked) if child is not None else None
+        status = _end(child, unblocked)
     if stopped is not None:
         raise Stopped(stopped, status)
     return status, output
+
+
+def ended(child):
+    """Whether a started program has ended (what it wrote may still be in
+    its pipe, for `finish`)."""
+    pid, _, pidfd = child
+    if pidfd is not None:
+        return bool(select.select([pidfd], [], [], 0)[0])
+    return _ended_by_pid(pid)
+
+
+def _ended_by_pid(pid):
+    try:
+        return os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+    except ChildProcessError:
+        return True     # reaped by someone else (GDB waits for any child while the inferior runs)
+
+
+def stop(child):
+    """Kills a started program's group and reaps it."""
+    _end(child, signal.pthread_sigmask(signal.SIG_BLOCK, ()))
 
 
 def _start(binary, argv):
@@ -168,7 +209,7 @@ def _collect(child, deadline, most_bytes):
             else:
                 ended = True
         if pidfd is None and not ended:
-            ended = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+            ended = _ended_by_pid(pid)
         if ended:
             # All it wrote is in the pipe now; what it left running could hold
             # the pipe open for ever.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """A source of several thousand lines, stopped at in two GDB sessions on one
 cache: the first reads the source whole and keeps its index (and has its
-map built in a helper process, as a big unit's is), the second reads only
+map built in a helper process, as a big unit's is, started by its
+breakpoints ahead of the stops), the second reads only
 the blocks of lines around each stop through that index. Both must show
 the same lines at every stop, and each item's value as the program
 DISPLAYed it.
@@ -59,6 +60,10 @@ def program():
 IN_HELPER = "python import glimber_gdb.map_helper as h; h.HELPER_FROM_BYTES = 0"
 # Units whose maps were built in GDB itself.
 BUILT_HERE = 'python from glimber_gdb import map_loader; print("built here: %d" % len(map_loader._units))'
+# The breakpoints started the helper: what it gave, and no helper runs at a stop.
+BUILT_AHEAD = ('python from glimber_gdb import map_helper, map_loader; map_loader.collect_ahead(wait=True); '
+               'print("built ahead: %s" % (map_loader._ahead and map_loader._ahead[3])); '
+               'map_helper.build = lambda *arguments: print("a helper ran at a stop") or False')
 
 
 def session(gdb, script, tool, work, stops, first=False):
@@ -67,6 +72,8 @@ def session(gdb, script, tool, work, stops, first=False):
         args += ["-ex", IN_HELPER]
     for line in stops.values():
         args += ["-ex", "break longsrc.cbl:%d" % line]
+    if first:
+        args += ["-ex", BUILT_AHEAD]
     args += ["-ex", "run > program.out"]
     for _ in stops:
         args += ["-ex", "echo <<<\\n", "-ex", "glimber", "-ex", "echo >>>\\n", "-ex", BUILT_HERE, "-ex", "continue"]
@@ -107,6 +114,8 @@ def main(tool, script, work):
             failures.append("a Python error in the %s session:\n%s" % (name, text))
     if "built here: 0" not in first or "built here: 1" in first:
         failures.append("the first session built a map in GDB, not in the helper:\n%s" % first)
+    if "built ahead: True" not in first or "a helper ran at a stop" in first:
+        failures.append("the first session's breakpoints did not have the map built ahead of the stops:\n%s" % first)
     first_reports = stop_reports(first.splitlines())
     second_reports = stop_reports(second.splitlines())
     if len(first_reports) != len(stops):

@@ -8,12 +8,13 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 from unittest import mock
 
 from kept_home import kept_home
 
-from glimber_gdb import GlimberError, fork_call, kept_names, map_cache, map_helper, map_loader
+from glimber_gdb import GlimberError, fork_call, kept_names, map_cache, map_helper, map_loader, spawned
 from glimber_gdb.program_map import ProgramMap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -203,6 +204,105 @@ class MapHelper(unittest.TestCase):
                 mock.patch.object(map_helper, "in_helper", False), \
                 mock.patch.object(map_loader, "after_reading_c", None):
             self.assertEqual(map_helper.helper_main(request), map_helper._OUT_OF_MEMORY)
+
+    def ahead(self, function="ORDERS_"):
+        map_loader.build_ahead(function, self.c_path, [self.folder])
+        self.addCleanup(map_loader.stop_ahead)
+
+    def test_a_map_built_ahead_is_the_one_the_stop_shows(self):
+        wanted = item_facts(self.built_here())
+        self.ahead()
+        self.assertIsNotNone(map_loader._ahead[2], "no helper started ahead")
+        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                mock.patch.object(map_helper, "build", side_effect=AssertionError):
+            built = self.load()
+            self.assertIsInstance(built, map_cache.KeptProgramMap)
+            self.assertEqual(item_facts(built), wanted)
+            # Another function of the unit: kept by the same helper.
+            self.load("SHIPPING_0_")
+        self.assertIsNone(map_loader._ahead)
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(-1, os.WNOHANG)
+
+    def test_a_helper_ended_ahead_is_reaped_and_what_it_kept_taken(self):
+        self.ahead()
+        pid = map_loader._ahead[2][0]
+        cases = [("reaped at the prompt", lambda: map_loader.collect_ahead()),
+                 # GDB waits for any child while the program runs.
+                 ("reaped by GDB", lambda: os.waitpid(pid, 0))]
+        for why, reap in cases:
+            with self.subTest(why):
+                if why == "reaped by GDB":
+                    shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+                    map_loader._kept.clear()
+                    map_loader.stop_ahead()
+                    self.ahead()
+                    pid = map_loader._ahead[2][0]
+                while not spawned.ended(map_loader._ahead[2]):
+                    time.sleep(0.01)
+                reap()
+                with self.assertRaises(ChildProcessError):
+                    os.waitpid(-1, os.WNOHANG)
+                with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                        mock.patch.object(map_helper, "build", side_effect=AssertionError):
+                    self.assertIsInstance(self.load(), map_cache.KeptProgramMap)
+                map_loader._kept.clear()
+
+    def test_nothing_is_started_ahead_where_a_stop_would_start_nothing_or_one_runs(self):
+        self.load()
+        map_loader._kept.clear()
+        cases = [
+            ("the map is kept", mock.patch.object(map_helper, "HELPER_FROM_BYTES", 0)),
+            ("a small unit", mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62)),
+            ("no home for kept maps", mock.patch.object(map_cache, "cache_dir", return_value=None)),
+        ]
+        for why, patch in cases:
+            with self.subTest(why), patch, mock.patch.object(map_helper, "start", side_effect=AssertionError):
+                self.ahead()
+                self.assertIsNone(map_loader._ahead)
+        # One at a time: another unit's stops build its own.
+        other = os.path.join(self.top, "other")
+        shutil.copytree(GENERATED, other)
+        with mock.patch.object(map_helper, "_HELPER", "import time; time.sleep(60)"):
+            map_loader.build_ahead("ORDERS_", os.path.join(other, "orders.c"), [other])
+            self.addCleanup(map_loader.stop_ahead)
+        running = map_loader._ahead
+        with mock.patch.object(map_helper, "start", side_effect=AssertionError):
+            shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+            map_loader._kept.clear()
+            self.ahead()
+        self.assertIs(map_loader._ahead, running)
+        map_loader.stop_ahead()
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(-1, os.WNOHANG)
+
+    def test_what_a_helper_started_ahead_found_is_said_for_its_own_function(self):
+        with mock.patch.object(map_helper, "_HELPER",
+                               "import sys; sys.stdout.write('{\"why\": \"none here\", \"stamps\": []}'); sys.exit(2)"):
+            self.ahead()
+        with mock.patch.object(map_helper, "build", side_effect=AssertionError), \
+                self.assertRaisesRegex(GlimberError, "none here"):
+            self.load()
+        # Another function of the unit is asked of a helper of its own.
+        with mock.patch.object(map_helper, "_HELPER",
+                               "import sys; sys.stdout.write('{\"why\": \"none here\", \"stamps\": []}'); sys.exit(2)"):
+            self.ahead()
+        with mock.patch.object(map_helper, "build", return_value=map_helper.NoMap("asked", [])) as build, \
+                self.assertRaisesRegex(GlimberError, "asked"):
+            self.load("SHIPPING_0_")
+        build.assert_called_once()
+
+    def test_a_ctrl_c_while_waiting_for_the_helper_started_ahead_is_gdbs(self):
+        with mock.patch.object(map_helper, "_HELPER",
+                               "import os, signal, time; time.sleep(0.2); os.kill(os.getppid(), signal.SIGINT); "
+                               "time.sleep(60)"):
+            self.ahead()
+        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                self.assertRaises(KeyboardInterrupt):
+            self.load()
+        self.assertIsNone(map_loader._ahead)
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(-1, os.WNOHANG)
 
     def test_no_helper_runs_for_a_small_unit_or_where_nothing_can_be_kept(self):
         blocker = os.path.join(self.top, "a-file")

@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+"""Data maps built ahead of the stops that show them. A breakpoint set in a
+COBOL program starts the map helper of its unit at once
+(map_loader.build_ahead): by the time the program stops there the map is
+kept, and the first stop costs what a later session's does, not the build.
+A helper that has ended is reaped at the next prompt; one still running
+when GDB goes is ended."""
+
+import gdb
+
+from glimber_gdb import frames, map_loader, source_path
+
+
+def register():
+    """Connects the events; sourcing again moves them to this module."""
+    for registry, handler in (("breakpoint_created", _on_breakpoint), ("breakpoint_modified", _on_breakpoint),
+                              ("before_prompt", _on_prompt), ("gdb_exiting", _on_exit)):
+        events = getattr(gdb.events, registry, None)
+        if events is None:
+            continue
+        name = "_glimber_build_ahead_" + registry
+        old = getattr(gdb, name, None)
+        if old is not None:
+            try:
+                events.disconnect(old)
+            except Exception:
+                pass
+        events.connect(handler)
+        setattr(gdb, name, handler)
+
+
+def _on_breakpoint(breakpoint):
+    # Only a head start: whatever goes wrong here, the stop builds the map
+    # as it always has, and says what there is to say.
+    try:
+        for function, path in _cobol_locations(breakpoint):
+            map_loader.build_ahead(*frames.map_arguments(function, function.name, path))
+    except Exception:
+        pass
+
+
+def _on_prompt():
+    try:
+        map_loader.collect_ahead()
+    except Exception:
+        pass
+
+
+def _on_exit(_event):
+    try:
+        map_loader.stop_ahead()
+    except Exception:
+        pass
+
+
+def _cobol_locations(breakpoint):
+    """(function symbol, source line's path) of each place of a user's
+    breakpoint in C that cobc generated (a GDB without breakpoint locations,
+    before 13, gives none)."""
+    if not breakpoint.visible:
+        return
+    for location in getattr(breakpoint, "locations", ()):
+        address = location.address
+        if not location.enabled or address is None:
+            continue
+        block = gdb.block_for_pc(address)
+        while block is not None and block.function is None:
+            block = block.superblock
+        if block is None or block.function.symtab is None:
+            continue
+        sal = gdb.find_pc_line(address)
+        if sal.symtab is not None and frames.function_made_by_cobc(block.function, block):
+            yield block.function, source_path.fullname(sal.symtab)
