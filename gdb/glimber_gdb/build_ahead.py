@@ -10,6 +10,9 @@ import gdb
 
 from glimber_gdb import frames, map_loader, source_path
 
+# The C main of a program compiled with cobc -x, before its programs.
+C_MAIN = "main"
+
 
 def register():
     """Connects the events; sourcing again moves them to this module."""
@@ -34,7 +37,13 @@ def _on_breakpoint(breakpoint):
     # as it always has, and says what there is to say.
     try:
         for function, path in _cobol_locations(breakpoint):
-            map_loader.build_ahead(*frames.map_arguments(function, function.name, path))
+            name, source, folders = frames.map_arguments(function, function.name, path)
+            if name != C_MAIN:
+                map_loader.build_ahead(name, source, folders)
+            else:
+                # `start`, and a front end's stop at entry: the unit's first
+                # program is asked for; its functions tell whether it is kept.
+                map_loader.build_ahead(None, source, folders, _functions_of(function.symtab))
     except Exception:
         pass
 
@@ -51,6 +60,12 @@ def _on_exit(_event):
         map_loader.stop_ahead()
     except Exception:
         pass
+
+
+def _functions_of(symtab):
+    """The names of the functions the unit of `symtab` defines."""
+    return [symbol.name for block in (symtab.static_block(), symtab.global_block())
+            for symbol in block if symbol.is_function and symbol.name != C_MAIN]
 
 
 def _cobol_locations(breakpoint):

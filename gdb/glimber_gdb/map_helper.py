@@ -173,6 +173,9 @@ def _build_all(asked, source_path, folders):
     """The helper's work once its request is read; its exit status."""
     from glimber_gdb import GlimberError, map_loader
     try:
+        if asked is None:
+            # Started ahead of a stop in no program of the unit (its C main).
+            asked = map_loader.first_function(source_path, folders)
         map_loader.load_map(asked, source_path, folders)
     except GlimberError as error:
         map_loader.after_reading_c = None

@@ -154,18 +154,7 @@ def _load_map(function_name, source_path, search_dirs):
         kept = _kept_map(key, function_name) or _built_by_helper(key, function_name)
         if kept is not None:
             return kept
-        files = _Files()
-        try:
-            unit = _Unit(source_path, search_dirs, files)
-            why = None
-        except _NoMap as error:
-            unit = None
-            why = str(error)
-        cached = (files.stamps, unit, why)
-        if files.stamps:
-            _units[key] = cached
-        else:
-            _units.pop(key, None)
+        cached = _read_unit(key)
     stamps, unit, why = cached
     if unit is None:
         raise _no_map(_program_of(function_name), why)
@@ -189,6 +178,38 @@ def _load_map(function_name, source_path, search_dirs):
         if twin is None or not map_cache.copy_entry(_disk_key(key, twin), _disk_key(key, function_name), stamps):
             map_cache.save(_disk_key(key, function_name), stamps, program_map)
     return program_map
+
+
+def _read_unit(key):
+    """(stamps, _Unit or None, why not) of the unit, read anew unless its
+    files are unchanged since it was."""
+    cached = _units.get(key)
+    if cached is not None and _unchanged(cached[0]):
+        return cached
+    files = _Files()
+    try:
+        unit = _Unit(key[0], list(key[1]), files)
+        why = None
+    except _NoMap as error:
+        unit = None
+        why = str(error)
+    cached = (files.stamps, unit, why)
+    if files.stamps:
+        _units[key] = cached
+    else:
+        _units.pop(key, None)
+    return cached
+
+
+def first_function(source_path, search_dirs):
+    """The first C function of the unit's programs, its files read as
+    load_map reads them; GlimberError where there is none."""
+    with _no_collection():
+        _, unit, why = _read_unit((source_path, tuple(search_dirs)))
+    functions = list(unit.function_program) if unit is not None else []
+    if not functions:
+        raise _no_map(_stem(source_path).upper(), why or "%s has no program" % os.path.basename(source_path))
+    return functions[0]
 
 
 def unit_stamps(source_path, search_dirs):
@@ -319,11 +340,14 @@ def _helper_folder(key):
 _ahead = None
 
 
-def build_ahead(function_name, source_path, search_dirs):
+def build_ahead(function_name, source_path, search_dirs, functions=()):
     """Starts the helper that a first stop in the function would run
-    (load_map's arguments), where there is none running and nothing is kept
-    or built yet: set where the program is to stop (a breakpoint), the map
-    is kept by the time it does. Quietly nothing where it cannot."""
+    (load_map's arguments; function_name None for the unit's first, where
+    the place is in none of its programs, as cobc's C main is), where there
+    is none running and nothing is kept or built yet of it or of any of
+    `functions`, the others a stop may be in: set where the program is to
+    stop (a breakpoint), the map is kept by the time it does. Quietly
+    nothing where it cannot."""
     global _ahead
     key = (source_path, tuple(search_dirs))
     collect_ahead()
@@ -332,7 +356,9 @@ def build_ahead(function_name, source_path, search_dirs):
     cached = _units.get(key)
     if cached is not None and _unchanged(cached[0]):
         return
-    if _helper_folder(key) is None or _kept_map(key, function_name) is not None:
+    if _helper_folder(key) is None:
+        return
+    if any(_kept_map(key, function) is not None for function in (function_name,) + tuple(functions) if function):
         return
     with spawned.interrupts_held():
         helper = map_helper.start(function_name, source_path, search_dirs)

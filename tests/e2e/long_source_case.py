@@ -81,6 +81,16 @@ def session(gdb, script, tool, work, stops, first=False):
     return e2e_support.run(args + ["./longsrc"], cwd=work, env=env).stdout.decode("utf-8", "replace")
 
 
+def start_session(gdb, script, tool, work, line):
+    """A session with nothing kept that starts at the C main (as `start` and
+    a front end's stop at entry do), then stops at `line`."""
+    args = [gdb, "-batch", "-nx", "-ex", "source " + script, "-ex", IN_HELPER, "-ex", "tbreak main",
+            "-ex", BUILT_AHEAD, "-ex", "run > program.out", "-ex", "break longsrc.cbl:%d" % line,
+            "-ex", "continue", "-ex", "echo <<<\\n", "-ex", "glimber", "-ex", "echo >>>\\n", "-ex", BUILT_HERE]
+    env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=os.path.join(work, "start-cache"))
+    return e2e_support.run(args + ["./longsrc"], cwd=work, env=env).stdout.decode("utf-8", "replace")
+
+
 def stop_reports(lines):
     """The lines glimber printed at each stop (GDB's own, of the stop and of
     the end, can come out among them)."""
@@ -127,6 +137,12 @@ def main(tool, script, work):
     if second_reports != first_reports:
         failures.append("the second session, on the kept index, showed other lines:\n--- first\n%s\n--- second\n%s"
                         % ("\n".join(map("\n".join, first_reports)), "\n".join(map("\n".join, second_reports))))
+    number = STOPS_AT[1]
+    started = start_session(gdb, script, tool, work, stops[number])
+    if "built ahead: True" not in started or "a helper ran at a stop" in started or "built here: 0" not in started \
+            or stop_reports(started.splitlines()) != [first_reports[1]]:
+        failures.append("a session from the C main had no map built ahead of its stop at %s, or showed "
+                        "other lines:\n%s" % (item(number), started))
     kept = [name for name in os.listdir(os.path.join(work, "cache", "glimber", "maps")) if name.endswith(".json")]
     if len(kept) < 3:
         failures.append("the first session kept %d entries, not the map, the names and the index" % len(kept))

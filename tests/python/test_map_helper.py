@@ -224,6 +224,23 @@ class MapHelper(unittest.TestCase):
         with self.assertRaises(ChildProcessError):
             os.waitpid(-1, os.WNOHANG)
 
+    def test_a_place_in_no_program_has_the_units_maps_built_ahead(self):
+        # cobc's C main, where `start` stops: the unit's first program is asked for.
+        map_loader.build_ahead(None, self.c_path, [self.folder])
+        self.addCleanup(map_loader.stop_ahead)
+        map_loader.collect_ahead(wait=True)
+        self.assertIs(map_loader._ahead[3], True)
+        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                mock.patch.object(map_helper, "build", side_effect=AssertionError):
+            for function in ("ORDERS_", "SHIPPING_0_"):
+                self.assertIsInstance(self.load(function), map_cache.KeptProgramMap)
+        # Kept now for a function of the unit GDB knows: nothing more is started.
+        map_loader.stop_ahead()
+        map_loader._kept.clear()
+        with mock.patch.object(map_helper, "start", side_effect=AssertionError):
+            map_loader.build_ahead(None, self.c_path, [self.folder], ["ORDERS_module_init", "ORDERS_"])
+        self.assertIsNone(map_loader._ahead)
+
     def test_a_helper_ended_ahead_is_reaped_and_what_it_kept_taken(self):
         self.ahead()
         pid = map_loader._ahead[2][0]
