@@ -17,6 +17,7 @@ C_MAIN = "main"
 def register():
     """Connects the events; sourcing again moves them to this module."""
     for registry, handler in (("breakpoint_created", _on_breakpoint), ("breakpoint_modified", _on_breakpoint),
+                              ("new_objfile", _on_new_code), ("clear_objfiles", _on_new_code),
                               ("before_prompt", _on_prompt), ("gdb_exiting", _on_exit)):
         events = getattr(gdb.events, registry, None)
         if events is None:
@@ -32,10 +33,20 @@ def register():
         setattr(gdb, name, handler)
 
 
+# breakpoint number -> the addresses of its places when it was last looked
+# at: a breakpoint is modified at every hit, and its places stay the same
+# until new code is loaded.
+_looked_at = {}
+
+
 def _on_breakpoint(breakpoint):
     # Only a head start: whatever goes wrong here, the stop builds the map
     # as it always has, and says what there is to say.
     try:
+        addresses = tuple(location.address for location in getattr(breakpoint, "locations", ()))
+        if _looked_at.get(breakpoint.number) == addresses:
+            return
+        _looked_at[breakpoint.number] = addresses
         for function, path in _cobol_locations(breakpoint):
             name, source, folders = frames.map_arguments(function, function.name, path)
             if name != C_MAIN:
@@ -46,6 +57,10 @@ def _on_breakpoint(breakpoint):
                 map_loader.build_ahead(None, source, folders, _functions_of(function.symtab))
     except Exception:
         pass
+
+
+def _on_new_code(_event):
+    _looked_at.clear()
 
 
 def _on_prompt():
