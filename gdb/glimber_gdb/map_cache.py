@@ -37,6 +37,8 @@ from glimber_gdb.program_map import DataItem, ProgramMap, StorageRef
 FORMAT = "glimber-map 3"
 # An entry longer than this is no map this code wrote.
 MAX_ENTRY_BYTES = 512 << 20
+# The most of an entry's first line read for its header.
+_MOST_HEADER_BYTES = 1 << 20
 
 _PACKAGE = os.path.dirname(os.path.abspath(__file__))
 _code = None
@@ -101,6 +103,23 @@ def load(key, unchanged):
         return None
 
 
+def is_kept(key, unchanged):
+    """Whether an entry for `key` is kept from files unchanged since, as its
+    first line says (its body is not read: a damaged one is found when it
+    is loaded, and built again then)."""
+    path = entry_path(key)
+    if path is None:
+        return False
+    try:
+        with open(path, "rb") as handle:
+            line = handle.readline(_MOST_HEADER_BYTES)
+        header = json.loads(line.decode("utf-8", "surrogateescape"))
+        return isinstance(header, dict) and header.get("format") == FORMAT and header.get("code") == code_stamp() \
+            and header.get("key") == key and bool(unchanged(stamps_from_json(header.get("stamps"))))
+    except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError):
+        return False
+
+
 def read_entry(key, unchanged):
     """(header, stamps, the entry's bytes, where its body starts) kept for
     `key`, or None when there is none this code wrote whole or its files
@@ -119,7 +138,7 @@ def read_entry(key, unchanged):
         return None
     if len(data) != size:
         return None
-    end = data.find(b"\n", 0, 1 << 20)
+    end = data.find(b"\n", 0, _MOST_HEADER_BYTES)
     if end < 0:
         return None
     header = json.loads(data[:end].decode("utf-8", "surrogateescape"))

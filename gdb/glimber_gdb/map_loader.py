@@ -248,6 +248,15 @@ def _kept_map(key, function_name):
     return kept[1]
 
 
+def _is_kept(key, function_name):
+    """Whether the function's map is kept, in memory or on disk (read only
+    when a stop asks for it)."""
+    kept = _kept.get(key + (function_name,))
+    if kept is not None and _unchanged(kept[0]):
+        return True
+    return map_cache.is_kept(_disk_key(key, function_name), _unchanged)
+
+
 def _no_map(program, why):
     return GlimberError(
         "glimber: no data map for %s: %s; compile with cobc -g and keep the "
@@ -358,7 +367,7 @@ def build_ahead(function_name, source_path, search_dirs, functions=()):
         return
     if _helper_folder(key) is None:
         return
-    if any(_kept_map(key, function) is not None for function in (function_name,) + tuple(functions) if function):
+    if any(_is_kept(key, function) for function in (function_name,) + tuple(functions) if function):
         return
     with spawned.interrupts_held():
         helper = map_helper.start(function_name, source_path, search_dirs)

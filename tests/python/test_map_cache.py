@@ -184,6 +184,40 @@ class KeptMaps(unittest.TestCase):
                 self.fresh_session()
                 self.assertIsInstance(self.load(), map_cache.KeptProgramMap)
 
+    def test_whether_an_entry_is_kept_is_told_by_its_first_line(self):
+        self.built()
+        key = map_loader._disk_key((self.source, (self.folder,)), "ORDERS_")
+        with open(self.entry(), "rb") as kept:
+            good = kept.read()
+        header, body = good.split(b"\n", 1)
+        fields = json.loads(header)
+
+        def with_field(name, value):
+            return json.dumps(dict(fields, **{name: value})).encode() + b"\n" + body
+
+        with open(self.entry("SHIPPING_0_"), "rb") as kept:
+            another_programs = kept.read()
+        cases = [("kept", good, True),
+                 # The body is read when the map is loaded, and built again then.
+                 ("a damaged body", header + b"\n" + body[:len(body) // 2], True),
+                 ("another format version", with_field("format", "glimber-map 0"), False),
+                 ("built by other code", with_field("code", "0" * 64), False),
+                 ("another program's", another_programs, False),
+                 ("cut in the first line", header[:len(header) // 2], False),
+                 ("not a map at all", bytes(range(256)) * 10, False), ("empty", b"", False)]
+        for why, data, kept in cases:
+            with self.subTest(why):
+                with open(self.entry(), "wb") as out:
+                    out.write(data)
+                self.assertIs(map_cache.is_kept(key, map_loader._unchanged), kept)
+        with open(self.entry(), "wb") as out:
+            out.write(good)
+        with open(os.path.join(self.folder, "orders.i"), "a") as out:
+            out.write("\n")
+        self.assertIs(map_cache.is_kept(key, map_loader._unchanged), False)
+        os.unlink(self.entry())
+        self.assertIs(map_cache.is_kept(key, map_loader._unchanged), False)
+
     def test_an_entry_whose_files_changed_is_not_used(self):
         self.load()
         self.fresh_session()
