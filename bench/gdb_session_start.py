@@ -14,7 +14,9 @@ program of bench/data_map_build.py, compiled with cobc -g -x in a temporary
 folder (the largest takes cobc a minute); a FOLDER already holds such a
 bench.cbl compiled so (named pRECORDS), and is only read. RUNS (default 3)
 first sessions, each followed by LATER (default 3) later ones; medians are
-printed. BEFORE=OTHER_GDB_DIR times another copy of the extension (the gdb/
+printed, and those of the `break` command that comes first (where the
+breakpoint starts the map's build ahead of the stop; AHEAD=0 leaves that
+out, as a first stop no breakpoint foretold meets the build). BEFORE=OTHER_GDB_DIR times another copy of the extension (the gdb/
 folder of an older commit) in the same runs, each session right after the
 same one of this copy, its kept files apart. Asserts nothing. Needs cobc
 and gdb.
@@ -53,21 +55,38 @@ def first_statement(source):
     raise SystemExit("no PROCEDURE DIVISION in %s" % source)
 
 
+# With AHEAD=0 the breakpoint does not start the map's build ahead of the
+# stop: a first stop that no breakpoint foretold (a Ctrl-C, a watchpoint, a
+# step into another unit) meets the whole build.
+NOT_AHEAD = ("python import gdb; [getattr(gdb.events, r).disconnect(getattr(gdb, '_glimber_build_ahead_' + r)) "
+             "for r in ('breakpoint_created', 'breakpoint_modified') if hasattr(gdb, '_glimber_build_ahead_' + r)]")
+# Prints the break command's milliseconds (where the build ahead starts).
+TIMED_BREAK = ("python import time; _b = time.perf_counter()", "python print('GLIMBER-BREAK %.3f' % "
+               "((time.perf_counter() - _b) * 1e3))")
+
+
 def session(tool, gdb_dir, folder, cache, line):
+    """(the first glimber's milliseconds, GDB's growth across it in bytes,
+    the break command's milliseconds) of one session."""
     argv = ["gdb", "-q", "-batch", "-nx", "-ex", "set pagination off",
-            "-ex", "source %s" % os.path.join(gdb_dir, "glimber.py"),
-            "-ex", "break bench.cbl:%d" % line, "-ex", "run"]
+            "-ex", "source %s" % os.path.join(gdb_dir, "glimber.py")]
+    if os.environ.get("AHEAD") == "0":
+        argv += ["-ex", NOT_AHEAD]
+    argv += ["-ex", TIMED_BREAK[0], "-ex", "break bench.cbl:%d" % line, "-ex", TIMED_BREAK[1], "-ex", "run"]
     for command in TIMED:
         argv += ["-ex", command]
     argv += ["-ex", "kill", "./bench"]
     env = dict(os.environ, GLIMBER_RW=tool, XDG_CACHE_HOME=cache)
     out = subprocess.run(argv, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          text=True, check=False).stdout
+    found = {}
     for text in out.splitlines():
-        if text.startswith("GLIMBER-STOP "):
-            milliseconds, grown = text.split()[1:]
-            return float(milliseconds), int(grown)
-    raise SystemExit("no glimber stop in the session:\n" + out)
+        if text.startswith(("GLIMBER-STOP ", "GLIMBER-BREAK ")):
+            found[text.split()[0]] = text.split()[1:]
+    if "GLIMBER-STOP" not in found or "GLIMBER-BREAK" not in found:
+        raise SystemExit("no glimber stop in the session:\n" + out)
+    milliseconds, grown = found["GLIMBER-STOP"]
+    return float(milliseconds), int(grown), float(found["GLIMBER-BREAK"][0])
 
 
 def main():
@@ -84,7 +103,7 @@ def main():
     top = tempfile.mkdtemp(prefix="glimber-session-")
     try:
         print("load:   %s (other work on the machine skews the times)" % open("/proc/loadavg").read().strip())
-        print("  items   source   first session        later sessions")
+        print("  items   source   first session        later sessions       break, first and later")
         for folder, records in program_folders(shutil.which("cobc"), top, sizes):
             line = first_statement(os.path.join(folder, "bench.cbl"))
             items = 9 * records
@@ -101,10 +120,11 @@ def main():
             source_mb = os.path.getsize(os.path.join(folder, "bench.cbl")) / 1e6
             for tree in range(len(gdb_dirs)):
                 first, later = figures[tree]
-                print("%7d %6.1f MB  %7.0f ms %6.1f MB  %7.1f ms %6.1f MB%s" % (
-                    items, source_mb, statistics.median(t for t, _ in first),
-                    statistics.median(g for _, g in first) / 1e6, statistics.median(t for t, _ in later),
-                    statistics.median(g for _, g in later) / 1e6, "" if tree == 0 else "  (BEFORE)"))
+                print("%7d %6.1f MB  %7.0f ms %6.1f MB  %7.1f ms %6.1f MB  %6.1f ms %6.1f ms%s" % (
+                    items, source_mb, statistics.median(t for t, _, _ in first),
+                    statistics.median(g for _, g, _ in first) / 1e6, statistics.median(t for t, _, _ in later),
+                    statistics.median(g for _, g, _ in later) / 1e6, statistics.median(b for _, _, b in first),
+                    statistics.median(b for _, _, b in later), "" if tree == 0 else "  (BEFORE)"))
     finally:
         shutil.rmtree(top)
     return 0
