@@ -3,8 +3,8 @@
 COBOL program starts the map helper of its unit at once
 (map_loader.build_ahead): by the time the program stops there the map is
 kept, and the first stop costs what a later session's does, not the build.
-A helper that has ended is reaped at the next prompt; one still running
-when GDB goes is ended."""
+A helper that has ended is reaped at the next prompt or stop; one still
+running when GDB goes is ended."""
 
 import gdb
 
@@ -18,7 +18,7 @@ def register():
     """Connects the events; sourcing again moves them to this module."""
     for registry, handler in (("breakpoint_created", _on_breakpoint), ("breakpoint_modified", _on_breakpoint),
                               ("new_objfile", _on_new_code), ("clear_objfiles", _on_new_code),
-                              ("before_prompt", _on_prompt), ("gdb_exiting", _on_exit)):
+                              ("before_prompt", _on_prompt), ("stop", _on_stop), ("gdb_exiting", _on_exit)):
         events = getattr(gdb.events, registry, None)
         if events is None:
             continue
@@ -64,6 +64,15 @@ def _on_new_code(_event):
 
 
 def _on_prompt():
+    _reap()
+
+
+def _on_stop(_event):
+    # An MI front end has no prompt.
+    _reap()
+
+
+def _reap():
     try:
         map_loader.collect_ahead()
     except Exception:
