@@ -344,8 +344,20 @@ def _helper_folder(key):
     return folder
 
 
-# The helper started ahead of a stop (build_ahead): [key, function, the
-# running helper, or None once it has ended, what it gave then].
+class _Ahead:
+    """The helper started ahead of a stop (build_ahead): for which unit
+    (`key`) and function, the running helper (None once it has ended), and
+    what it gave then (`done`, as map_helper.build gives it)."""
+
+    __slots__ = ("key", "function", "helper", "done")
+
+    def __init__(self, key, function, helper):
+        self.key = key
+        self.function = function
+        self.helper = helper
+        self.done = None
+
+
 _ahead = None
 
 
@@ -360,7 +372,7 @@ def build_ahead(function_name, source_path, search_dirs, functions=()):
     global _ahead
     key = (source_path, tuple(search_dirs))
     collect_ahead()
-    if _ahead is not None and (_ahead[2] is not None or _ahead[0] == key):
+    if _ahead is not None and (_ahead.helper is not None or _ahead.key == key):
         return   # one at a time; the next unit's builds at its stop
     cached = _units.get(key)
     if cached is not None and _unchanged(cached[0]):
@@ -372,30 +384,30 @@ def build_ahead(function_name, source_path, search_dirs, functions=()):
     with spawned.interrupts_held():
         helper = map_helper.start(function_name, source_path, search_dirs)
         if helper is not None:
-            _ahead = [key, function_name, helper, None]
+            _ahead = _Ahead(key, function_name, helper)
 
 
 def collect_ahead(wait=False):
     """Takes what the helper started ahead gave once it has ended (a
     finished helper is reaped at once, stopped or not), or waits for it."""
-    if _ahead is None or _ahead[2] is None:
+    if _ahead is None or _ahead.helper is None:
         return
-    helper = _ahead[2]
+    helper = _ahead.helper
     if not wait and not spawned.ended(helper):
         return
-    _ahead[2] = None
+    _ahead.helper = None
     try:
-        _ahead[3] = map_helper.finish(helper)
+        _ahead.done = map_helper.finish(helper)
     except KeyboardInterrupt:
-        _ahead[3] = False
+        _ahead.done = False
         raise
 
 
 def stop_ahead():
     """Ends the helper started ahead, if it still runs (GDB is going)."""
     global _ahead
-    if _ahead is not None and _ahead[2] is not None:
-        spawned.stop(_ahead[2])
+    if _ahead is not None and _ahead.helper is not None:
+        spawned.stop(_ahead.helper)
     _ahead = None
 
 
@@ -403,12 +415,13 @@ def _taken_ahead(key, function_name):
     """What the helper started ahead for the unit gave (waiting for it), for
     `function_name`, or None where there is none to take."""
     global _ahead
-    if _ahead is None or _ahead[0] != key:
+    if _ahead is None or _ahead.key != key:
         return None
     try:
         collect_ahead(wait=True)
     finally:
-        (_, function, _, done), _ahead = _ahead, None
+        taken, _ahead = _ahead, None
+    function, done = taken.function, taken.done
     if done is True or done is False:
         # Built: every function of the unit is kept, unless its files changed
         # since. Could not tell: GDB waits for any child while the program

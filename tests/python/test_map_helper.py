@@ -212,7 +212,7 @@ class MapHelper(unittest.TestCase):
     def test_a_map_built_ahead_is_the_one_the_stop_shows(self):
         wanted = item_facts(self.built_here())
         self.ahead()
-        self.assertIsNotNone(map_loader._ahead[2], "no helper started ahead")
+        self.assertIsNotNone(map_loader._ahead.helper, "no helper started ahead")
         with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
                 mock.patch.object(map_helper, "build", side_effect=AssertionError):
             built = self.load()
@@ -229,7 +229,7 @@ class MapHelper(unittest.TestCase):
         map_loader.build_ahead(None, self.c_path, [self.folder])
         self.addCleanup(map_loader.stop_ahead)
         map_loader.collect_ahead(wait=True)
-        self.assertIs(map_loader._ahead[3], True)
+        self.assertIs(map_loader._ahead.done, True)
         with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
                 mock.patch.object(map_helper, "build", side_effect=AssertionError):
             for function in ("ORDERS_", "SHIPPING_0_"):
@@ -243,7 +243,7 @@ class MapHelper(unittest.TestCase):
 
     def test_a_helper_ended_ahead_is_reaped_and_what_it_kept_taken(self):
         self.ahead()
-        pid = map_loader._ahead[2][0]
+        pid = map_loader._ahead.helper[0]
         cases = [("reaped at the prompt", lambda: map_loader.collect_ahead()),
                  # GDB waits for any child while the program runs.
                  ("reaped by GDB", lambda: os.waitpid(pid, 0))]
@@ -254,8 +254,8 @@ class MapHelper(unittest.TestCase):
                     map_loader._kept.clear()
                     map_loader.stop_ahead()
                     self.ahead()
-                    pid = map_loader._ahead[2][0]
-                while not spawned.ended(map_loader._ahead[2]):
+                    pid = map_loader._ahead.helper[0]
+                while not spawned.ended(map_loader._ahead.helper):
                     time.sleep(0.01)
                 reap()
                 with self.assertRaises(ChildProcessError):
