@@ -111,6 +111,8 @@ def finish(helper):
     except spawned.Stopped:
         # A Ctrl-C: GDB's own, once the helper is gone.
         raise KeyboardInterrupt from None
+    except OSError:
+        return False    # its reply could not be read; it is gone all the same
     if status is None or len(reply) > _MOST_REPLIED:
         # Reaped by another, or killed for a reply no helper writes.
         return False
