@@ -50,7 +50,7 @@ def _on_breakpoint(breakpoint):
         for function, path in _cobol_locations(breakpoint):
             name, source, folders = frames.map_arguments(function, function.name, path)
             if name != C_MAIN:
-                map_loader.build_ahead(name, source, folders)
+                map_loader.build_ahead(name, source, folders, line_file=path)
             else:
                 # `start`, and a front end's stop at entry: the unit's first
                 # program is asked for; its functions tell whether it is kept.

@@ -82,18 +82,10 @@ def _program_text(path, free):
     kept = _texts.get((path, free))
     if kept is not None and kept[0] == stamp:
         return kept[1]
-    index = source_index.load(path, stamp, free)
-    if index is None:
-        try:
-            index = source_index.of_file(path, free)
-            unchanged = file_stamp.of(path) == stamp
-        except (OSError, ValueError):
-            return None
-        # Kept for a file of more than one block (one of fewer lines, a
-        # copybook say, is read again faster than its entry), and not when
-        # the file changed as it was read.
-        if index.count > index.stride and unchanged:
-            source_index.save(path, stamp, free, index)
+    try:
+        index = source_index.kept_or_made(path, stamp, free)
+    except (OSError, ValueError):
+        return None
     texts = source_window.FileText(path, stamp, free, index)
     if len(_texts) > 16:
         _texts.clear()

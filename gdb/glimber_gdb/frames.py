@@ -96,7 +96,7 @@ def program_map(frame, path):
     name = function.name if function is not None else frame.name()
     if not name:
         raise GlimberError("glimber: the selected frame is in no known function")
-    found = map_loader.load_map(*map_arguments(function, name, path))
+    found = map_loader.load_map(*map_arguments(function, name, path), line_file=path)
     build_identity.check(frame, found)
     return found
 

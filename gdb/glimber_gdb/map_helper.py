@@ -79,25 +79,26 @@ def interpreter():
     return None
 
 
-def build(function_name, source_path, search_dirs):
+def build(function_name, source_path, search_dirs, line_file=None):
     """Runs the helper for the map of `function_name` (map_loader.load_map's
     arguments): True when it built and kept it, a NoMap when the unit has
     none, a Died when it ended in a way a build in GDB would repeat (out of
     memory, killed), False when it could not tell. A Ctrl-C stops it and is
     GDB's."""
     with spawned.interrupts_held():
-        helper = start(function_name, source_path, search_dirs)
+        helper = start(function_name, source_path, search_dirs, line_file)
     return finish(helper) if helper is not None else False
 
 
-def start(function_name, source_path, search_dirs):
+def start(function_name, source_path, search_dirs, line_file=None):
     """The helper started as `build` runs it, for `finish` (spawned: within
-    spawned.interrupts_held); None where it cannot start."""
+    spawned.interrupts_held); None where it cannot start. It keeps the index
+    of `line_file` too, the source of the line the map is wanted at."""
     python = interpreter()
     if python is None:
         return None
-    request = json.dumps({"python": sys.hexversion, "function": function_name,
-                          "source": source_path, "folders": list(search_dirs)})
+    request = json.dumps({"python": sys.hexversion, "function": function_name, "source": source_path,
+                          "folders": list(search_dirs), "line_file": line_file})
     try:
         return spawned.start(python, [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request])
     except spawned.NotStarted:
@@ -160,18 +161,18 @@ def helper_main(request):
     if request["python"] != sys.hexversion:
         return _OTHER_PYTHON
     from glimber_gdb import map_loader
-    source_path, folders = request["source"], request["folders"]
+    source_path, folders, line_file = request["source"], request["folders"], request.get("line_file")
     if source_path.endswith(".c"):
-        # The child that reads the generated C finds them too, while this
+        # The child that reads the generated C keeps them too, while this
         # process builds the map.
-        map_loader.after_reading_c = lambda: _keep_names(source_path, source_path[:-2] + ".i")
+        map_loader.after_reading_c = lambda: _keep_for_stops(source_path, line_file)
     try:
-        return _build_all(request["function"], source_path, folders)
+        return _build_all(request["function"], source_path, folders, line_file)
     except MemoryError:
         return _OUT_OF_MEMORY
 
 
-def _build_all(asked, source_path, folders):
+def _build_all(asked, source_path, folders, line_file=None):
     """The helper's work once its request is read; its exit status."""
     from glimber_gdb import GlimberError, map_loader
     try:
@@ -197,13 +198,36 @@ def _build_all(asked, source_path, folders):
             map_loader.load_map(function, source_path, folders)
         except GlimberError:
             pass
-    # The names position.defined_names asks for: GDB gives the generated C as
-    # the source of a frame it has. Found here where the child did not
-    # (the parse's are noted).
+    # What the first stop reads beside the map: kept here where the child
+    # did not (the parse's names are noted).
     map_loader.finish_alongside()
     if source_path.endswith(".c"):
-        _keep_names(source_path, source_path[:-2] + ".i")
+        _keep_for_stops(source_path, line_file)
     return _BUILT
+
+
+def _keep_for_stops(c_path, line_file):
+    """What a first stop in the unit reads beside its map, kept: the unit's
+    names (position.defined_names asks for them: GDB gives the generated C
+    as the source of a frame it has), and the index of the source file of
+    the line GDB named (frame_report reads the lines around a stop through
+    it; some 40 ms of a first stop at 100,000 items)."""
+    _keep_names(c_path, c_path[:-2] + ".i")
+    if isinstance(line_file, str):
+        _keep_index(line_file, c_path)
+
+
+def _keep_index(source_file, c_path):
+    """The index of `source_file` kept (source_index), cut in the form the
+    generated C was compiled in, as frame_report would make it; quietly
+    nothing where the files cannot be read."""
+    from glimber_gdb import file_stamp, source_index, source_window
+    try:
+        with open(c_path, "rb") as handle:
+            free = source_window.is_free_form(handle.read(4096).decode("latin-1"))
+        source_index.kept_or_made(source_file, file_stamp.of(source_file), free)
+    except (OSError, ValueError):
+        pass
 
 
 def _keep_names(c_path, i_path):

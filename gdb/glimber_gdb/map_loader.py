@@ -141,17 +141,19 @@ def _no_collection():
             gc.enable()
 
 
-def load_map(function_name, source_path, search_dirs):
-    """The ProgramMap of the program whose C function is `function_name`."""
+def load_map(function_name, source_path, search_dirs, line_file=None):
+    """The ProgramMap of the program whose C function is `function_name`;
+    `line_file`, the source file of the line it is wanted at, for a helper
+    that builds it to keep that file's index too."""
     with _no_collection():
-        return _load_map(function_name, source_path, search_dirs)
+        return _load_map(function_name, source_path, search_dirs, line_file)
 
 
-def _load_map(function_name, source_path, search_dirs):
+def _load_map(function_name, source_path, search_dirs, line_file=None):
     key = (source_path, tuple(search_dirs))
     cached = _units.get(key)
     if cached is None or not _unchanged(cached[0]):
-        kept = _kept_map(key, function_name) or _built_by_helper(key, function_name)
+        kept = _kept_map(key, function_name) or _built_by_helper(key, function_name, line_file)
         if kept is not None:
             return kept
         cached = _read_unit(key)
@@ -304,7 +306,7 @@ def _c_folder(stem, search_dirs, absent=lambda path: None):
 _no_map_in_helper = {}
 
 
-def _built_by_helper(key, function_name):
+def _built_by_helper(key, function_name, line_file=None):
     """The map a helper process built and kept for the function, when its
     unit is big enough to be built in one (map_helper), else None;
     GlimberError when the helper found it has none."""
@@ -318,7 +320,7 @@ def _built_by_helper(key, function_name):
         raise GlimberError(told[1])
     done = _taken_ahead(key, function_name)
     if done is None:
-        done = map_helper.build(function_name, source_path, search_dirs)
+        done = map_helper.build(function_name, source_path, search_dirs, line_file)
     if isinstance(done, map_helper.Died):
         # Not built in GDB instead: what ended the helper would end GDB.
         # Said again while the unit's files stay the same.
@@ -361,14 +363,14 @@ class _Ahead:
 _ahead = None
 
 
-def build_ahead(function_name, source_path, search_dirs, functions=()):
+def build_ahead(function_name, source_path, search_dirs, functions=(), line_file=None):
     """Starts the helper that a first stop in the function would run
     (load_map's arguments; function_name None for the unit's first, where
     the place is in none of its programs, as cobc's C main is), where there
     is none running and nothing is kept or built yet of it or of any of
     `functions`, the others a stop may be in: set where the program is to
-    stop (a breakpoint), the map is kept by the time it does. Quietly
-    nothing where it cannot."""
+    stop (a breakpoint), the map is kept by the time it does (and the index
+    of `line_file`, the source there). Quietly nothing where it cannot."""
     global _ahead
     key = (source_path, tuple(search_dirs))
     collect_ahead()
@@ -382,7 +384,7 @@ def build_ahead(function_name, source_path, search_dirs, functions=()):
     if any(_is_kept(key, function) for function in (function_name,) + tuple(functions) if function):
         return
     with spawned.interrupts_held():
-        helper = map_helper.start(function_name, source_path, search_dirs)
+        helper = map_helper.start(function_name, source_path, search_dirs, line_file)
         if helper is not None:
             _ahead = _Ahead(key, function_name, helper)
 

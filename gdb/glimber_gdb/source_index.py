@@ -12,7 +12,7 @@ whole again."""
 import collections
 import itertools
 
-from glimber_gdb import generated_c, map_cache, source_window
+from glimber_gdb import file_stamp, generated_c, map_cache, source_window
 
 STRIDE = 1024
 
@@ -99,6 +99,19 @@ def load(path, stamp, free):
         return Index(stride, count, starts, forms, frozenset(held))
     except (ValueError, TypeError, KeyError, IndexError, RecursionError):
         return None
+
+
+def kept_or_made(path, stamp, free):
+    """The Index of the file at `path` while it has `stamp`: the one kept,
+    else made and kept (for a file of more than one block: one of fewer
+    lines, a copybook say, is read again faster than its entry; and not
+    when the file changed as it was read). OSError, ValueError as of_file."""
+    index = load(path, stamp, free)
+    if index is None:
+        index = of_file(path, free)
+        if index.count > index.stride and file_stamp.of(path) == stamp:
+            save(path, stamp, free, index)
+    return index
 
 
 def save(path, stamp, free, index):

@@ -101,6 +101,37 @@ class MapHelper(unittest.TestCase):
                     os.waitpid(-1, os.WNOHANG)
         map_loader._units.clear()
 
+    def test_the_helper_keeps_the_index_of_the_source_the_stop_is_in(self):
+        from glimber_gdb import file_stamp, source_index
+        source = os.path.join(self.folder, "orders.cbl")
+        # A source of more than one block of lines: its index is kept.
+        with open(source, "w") as out:
+            out.write("      * a line\n" * (2 * source_index.STRIDE))
+        for failing in ("nowhere", "in the child"):
+            real_keep = source_index.kept_or_made
+            parent = os.getpid()
+
+            def kept_or_made(*arguments, failing=failing):
+                if os.getpid() != parent and failing == "in the child":
+                    raise OSError("made to fail")
+                return real_keep(*arguments)
+
+            with self.subTest(failing), mock.patch.object(source_index, "kept_or_made", kept_or_made), \
+                    mock.patch.object(fork_call, "_processors", return_value=2), \
+                    mock.patch.object(map_helper, "in_helper", False), \
+                    mock.patch.object(map_loader, "after_reading_c", None):
+                shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+                map_loader._units.clear()
+                request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
+                                      "folders": [self.folder], "line_file": source})
+                self.assertEqual(map_helper.helper_main(request), 0)
+                self.assertIsNotNone(source_index.load(source, file_stamp.of(source), False))
+        map_loader._units.clear()
+        # Asked of GDB's helper process, as a stop asks for it.
+        shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+        map_loader.load_map("ORDERS_", self.c_path, [self.folder], line_file=source)
+        self.assertIsNotNone(source_index.load(source, file_stamp.of(source), False))
+
     def test_loading_maps_imports_nothing_only_a_helper_or_only_gdb_needs(self):
         # GDB never forks (pickle would stay in its memory for nothing), nor
         # keeps subprocess or sysconfig for starting the helper (0.8 MB); the

@@ -144,6 +144,32 @@ class SourceIndex(unittest.TestCase):
         self.assertIsNone(source_index.load(self.path, (stamp[0], stamp[1] + 1, stamp[2]), False))
         self.assertIsNone(source_index.load(self.path + "x", stamp, False))
 
+    def test_an_index_is_kept_for_a_file_of_more_than_one_block_read_as_it_stays(self):
+        real_of_file = source_index.of_file
+        cases = [("a file of more than one block", BLOCK + 2, None, True),
+                 ("a file of one block", BLOCK - 1, None, False),
+                 ("a file changed as it was read", BLOCK + 2, "changed", False)]
+        for why, count, change, kept in cases:
+            with self.subTest(why):
+                stamp = self.write(lines_of(count, lambda n: None))
+
+                def of_file(path, free, change=change):
+                    index = real_of_file(path, free)
+                    if change:
+                        with open(path, "ab") as out:
+                            out.write(b"      * more\n")
+                    return index
+
+                with mock.patch.object(source_index, "of_file", of_file):
+                    made = source_index.kept_or_made(self.path, stamp, False)
+                self.assertEqual(made.count, count + 1)
+                self.assertEqual(source_index.load(self.path, stamp, False) == made, kept)
+        # Kept: not read again.
+        stamp = self.write(lines_of(BLOCK + 2, lambda n: None))
+        index = source_index.kept_or_made(self.path, stamp, False)
+        with mock.patch.object(source_index, "of_file", side_effect=AssertionError):
+            self.assertEqual(source_index.kept_or_made(self.path, stamp, False), index)
+
     def test_a_damaged_or_forged_index_is_ignored(self):
         stamp = self.write(lines_of(2 * BLOCK + 2, lambda n: None))
         index = source_index.of_file(self.path, False)
