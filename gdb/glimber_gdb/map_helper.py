@@ -84,31 +84,47 @@ def build(function_name, source_path, search_dirs, line_file=None):
     arguments): True when it built and kept it, a NoMap when the unit has
     none, a Died when it ended in a way a build in GDB would repeat (out of
     memory, killed), False when it could not tell. A Ctrl-C stops it and is
-    GDB's."""
-    with spawned.interrupts_held():
-        helper = start(function_name, source_path, search_dirs, line_file)
-    return finish(helper) if helper is not None else False
+    GDB's. It keeps the index of `line_file` too, the source of the line the
+    map is wanted at."""
+    argv = _argv(function_name, source_path, search_dirs, line_file)
+    if argv is None:
+        return False
+    return _outcome(lambda: spawned.run(argv[0], argv, None, _MOST_REPLIED))
 
 
 def start(function_name, source_path, search_dirs, line_file=None):
     """The helper started as `build` runs it, for `finish` (spawned: within
-    spawned.interrupts_held); None where it cannot start. It keeps the index
-    of `line_file` too, the source of the line the map is wanted at."""
-    python = interpreter()
-    if python is None:
+    spawned.interrupts_held); None where it cannot start."""
+    argv = _argv(function_name, source_path, search_dirs, line_file)
+    if argv is None:
         return None
-    request = json.dumps({"python": sys.hexversion, "function": function_name, "source": source_path,
-                          "folders": list(search_dirs), "line_file": line_file})
     try:
-        return spawned.start(python, [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request])
+        return spawned.start(argv[0], argv)
     except spawned.NotStarted:
         return None
 
 
 def finish(helper):
     """What `build` gives, of a started helper once it has ended."""
+    return _outcome(lambda: spawned.finish(helper, None, _MOST_REPLIED))
+
+
+def _argv(function_name, source_path, search_dirs, line_file):
+    """The command line of the helper, or None where there is no Python to run it."""
+    python = interpreter()
+    if python is None:
+        return None
+    request = json.dumps({"python": sys.hexversion, "function": function_name, "source": source_path,
+                          "folders": list(search_dirs), "line_file": line_file})
+    return [python, "-I", "-S", "-c", _HELPER, _PACKAGE_PARENT, request]
+
+
+def _outcome(wait):
+    """What `build` gives, from `wait()`: the helper's (status, reply)."""
     try:
-        status, reply = spawned.finish(helper, None, _MOST_REPLIED)
+        status, reply = wait()
+    except spawned.NotStarted:
+        return False
     except spawned.Stopped:
         # A Ctrl-C: GDB's own, once the helper is gone.
         raise KeyboardInterrupt from None

@@ -45,9 +45,7 @@ def run(binary, argv, deadline, most_bytes):
     in subprocess, or None if it was lost. Once the output is over
     `most_bytes` the rest is not read and the program is killed. Stopped at
     `deadline` (time.monotonic(); None for none) or on Ctrl-C."""
-    with interrupts_held():
-        child = start(binary, argv)
-    return finish(child, deadline, most_bytes)
+    return _finished(lambda: _start(binary, argv), deadline, most_bytes)
 
 
 @contextlib.contextmanager
@@ -69,19 +67,32 @@ def start(binary, argv):
 
 def finish(child, deadline, most_bytes):
     """(exit status, standard output) of a started program once it has
-    ended, as `run` gives them; the whole group is killed and the program
-    reaped whatever the outcome."""
+    ended, as `run` gives them."""
+    return _finished(lambda: child, deadline, most_bytes)
+
+
+def _finished(started, deadline, most_bytes):
+    """What `run` gives, of the program `started()` starts or gives; the
+    whole group is killed and the program reaped whatever the outcome."""
     unblocked = signal.pthread_sigmask(signal.SIG_BLOCK, ())
+    child = None
     stopped = None
     output = b""
     try:
+        # A Ctrl-C that comes while the program starts is taken once it is
+        # noted here, where it is ended: not before, where it would be lost.
+        signal.pthread_sigmask(signal.SIG_BLOCK, INTERRUPTS)
+        try:
+            child = started()
+        finally:
+            signal.pthread_sigmask(signal.SIG_SETMASK, unblocked)
         output = _collect(child, deadline, most_bytes)
     except KeyboardInterrupt:
         stopped = False
     except TimeoutError:
         stopped = True
     finally:
-        status = _end(child, unblocked)
+        status = _end(child, unblocked) if child is not None else None
     if stopped is not None:
         raise Stopped(stopped, status)
     return status, output

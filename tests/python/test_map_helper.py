@@ -6,6 +6,7 @@ the helper cannot run or fails the map is built in-process as before."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -227,6 +228,22 @@ class MapHelper(unittest.TestCase):
                 self.load()
             with self.assertRaises(ChildProcessError):
                 os.waitpid(-1, os.WNOHANG)
+
+    def test_a_ctrl_c_as_the_helper_starts_ends_it(self):
+        real_start = spawned._start
+
+        def start_then_ctrl_c(*arguments):
+            child = real_start(*arguments)
+            os.kill(os.getpid(), signal.SIGINT)
+            return child
+
+        with mock.patch.object(map_helper, "_HELPER", "import time; time.sleep(60)"), \
+                mock.patch.object(spawned, "_start", start_then_ctrl_c), \
+                mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                self.assertRaises(KeyboardInterrupt):
+            self.load()
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(-1, os.WNOHANG)
 
     def test_the_helper_says_when_its_build_runs_out_of_memory(self):
         request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,

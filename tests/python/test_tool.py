@@ -10,6 +10,7 @@ import sys
 import tempfile
 import time
 import unittest
+from unittest import mock
 
 from glimber_gdb import GlimberError, spawned, tool
 
@@ -160,6 +161,26 @@ class RunTest(_Case):
                         os.waitpid(-1, os.WNOHANG)
                     self.assertEqual(sorted(os.listdir("/proc/self/fd")), fds_before)
                     self.assertEqual(signal.pthread_sigmask(signal.SIG_BLOCK, ()), set())
+
+    def test_a_ctrl_c_as_the_tool_starts_ends_it(self):
+        # Held back while the tool starts, the Ctrl-C comes as soon as that
+        # is done: the tool is ended and reaped all the same.
+        real_start = spawned._start
+
+        def start_then_ctrl_c(*arguments):
+            child = real_start(*arguments)
+            os.kill(os.getpid(), signal.SIGINT)
+            return child
+
+        binary = self.fake_tool("sleep 60")
+        fds_before = sorted(os.listdir("/proc/self/fd"))
+        with mock.patch.object(spawned, "_start", start_then_ctrl_c), self.assertRaises(GlimberError) as caught:
+            tool.names_near(binary, self.source, 1, 3)
+        self.assertEqual(str(caught.exception), "glimber: interrupted while waiting for %s" % binary)
+        with self.assertRaises(ChildProcessError):
+            os.waitpid(-1, os.WNOHANG)
+        self.assertEqual(sorted(os.listdir("/proc/self/fd")), fds_before)
+        self.assertEqual(signal.pthread_sigmask(signal.SIG_BLOCK, ()), set())
 
     def test_the_tool_starts_in_its_own_group_with_a_clean_state(self):
         stray_read, stray_write = os.pipe()
