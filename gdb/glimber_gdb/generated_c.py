@@ -56,6 +56,23 @@ _SET_FLD = (
 _PASSED_SIZE = r"\bf_([0-9]+)\.size = module->next->cob_procedure_params\[[0-9]+\]->size;"
 _PASSED_SIZE_MARK = ".size = module->next->cob_procedure_params["
 _MODULE_STAMP = re.compile(r"^#define\s+COB_MODULE_(DATE|TIME)\s+([0-9]+)\s*$", re.M)
+_C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
+# The most of any one generated file read. cobc -g writes some 150 bytes of
+# .c and 40 of .i per data item: this is over a million items, and keeps what
+# a map costs GDB in memory within bounds whatever lies beside a program.
+MAX_FILE_BYTES = 64 << 20
+# What of the start of a .c its compile command and module stamp are read from.
+HEAD_CHARS = 8192
+# A .c is read this many bytes at a time and its facts found block by block:
+# it is several times the size of the .i, and read whole (as bytes, then as
+# text) it was most of the new memory a map's first build touched. Under the
+# C library's threshold for mapping a block of its own (128 KiB at first),
+# each block's text takes the memory the last one freed, not new pages.
+C_BLOCK_BYTES = 64 << 10
+# Where a block of a .c may end: no fact searched for holds a ';' that ends
+# a line (see c_blocks).
+_BLOCK_END = ";\n"
+_HEADER_BLOCK_START = "\nstatic "
 
 
 class _Regexes:
@@ -89,23 +106,6 @@ def _regexes():
     if _compiled is None:
         _compiled = _Regexes()
     return _compiled
-_C_ESCAPES = {"\\'": "'", "\\\\": "\\", '\\"': '"', "\\0": "\0"}
-# The most of any one generated file read. cobc -g writes some 150 bytes of
-# .c and 40 of .i per data item: this is over a million items, and keeps what
-# a map costs GDB in memory within bounds whatever lies beside a program.
-MAX_FILE_BYTES = 64 << 20
-# What of the start of a .c its compile command and module stamp are read from.
-HEAD_CHARS = 8192
-# A .c is read this many bytes at a time and its facts found block by block:
-# it is several times the size of the .i, and read whole (as bytes, then as
-# text) it was most of the new memory a map's first build touched. Under the
-# C library's threshold for mapping a block of its own (128 KiB at first),
-# each block's text takes the memory the last one freed, not new pages.
-C_BLOCK_BYTES = 64 << 10
-# Where a block of a .c may end: no fact searched for holds a ';' that ends
-# a line (see c_blocks).
-_BLOCK_END = ";\n"
-_HEADER_BLOCK_START = "\nstatic "
 
 
 def module_stamp(c_text):

@@ -114,10 +114,15 @@ def is_kept(key, unchanged):
         with open(path, "rb") as handle:
             line = handle.readline(_MOST_HEADER_BYTES)
         header = json.loads(line.decode("utf-8", "surrogateescape"))
-        return isinstance(header, dict) and header.get("format") == FORMAT and header.get("code") == code_stamp() \
-            and header.get("key") == key and bool(unchanged(stamps_from_json(header.get("stamps"))))
+        return _written_for(header, key) and bool(unchanged(stamps_from_json(header.get("stamps"))))
     except (OSError, ValueError, TypeError, KeyError, IndexError, RecursionError):
         return False
+
+
+def _written_for(header, key):
+    """Whether an entry's header is one this code wrote for `key`."""
+    return isinstance(header, dict) and header.get("format") == FORMAT and header.get("code") == code_stamp() \
+        and header.get("key") == key
 
 
 def read_entry(key, unchanged):
@@ -142,8 +147,7 @@ def read_entry(key, unchanged):
     if end < 0:
         return None
     header = json.loads(data[:end].decode("utf-8", "surrogateescape"))
-    if not isinstance(header, dict) or header.get("format") != FORMAT \
-            or header.get("code") != code_stamp() or header.get("key") != key \
+    if not _written_for(header, key) \
             or header.get("body") != [len(data) - end - 1, zlib.crc32(memoryview(data)[end + 1:])]:
         return None
     stamps = stamps_from_json(header.get("stamps"))
