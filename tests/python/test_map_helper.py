@@ -6,13 +6,13 @@ the helper cannot run or fails the map is built in-process as before."""
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
 import unittest
 from unittest import mock
 
+import ctrl_c
 from kept_home import kept_home
 
 from glimber_gdb import GlimberError, fork_call, kept_names, map_cache, map_helper, map_loader, spawned
@@ -38,6 +38,20 @@ class MapHelper(unittest.TestCase):
         every_unit = mock.patch.object(map_helper, "HELPER_FROM_BYTES", 0)
         every_unit.start()
         self.addCleanup(every_unit.stop)
+
+    def request(self, **more):
+        return json.dumps(dict({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
+                                "folders": [self.folder]}, **more))
+
+    def helper_here(self, request):
+        """The helper's work done in this process, with a child to read the
+        C beside it, on nothing kept: its exit status."""
+        with mock.patch.object(fork_call, "_processors", return_value=2), \
+                mock.patch.object(map_helper, "in_helper", False), \
+                mock.patch.object(map_loader, "after_reading_c", None):
+            shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
+            map_loader._units.clear()
+            return map_helper.helper_main(request)
 
     def load(self, function="ORDERS_"):
         return map_loader.load_map(function, self.c_path, [self.folder])
@@ -76,8 +90,6 @@ class MapHelper(unittest.TestCase):
         parent = os.getpid()
         real_find = kept_names.find
         i_path = os.path.join(self.folder, "orders.i")
-        request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
-                              "folders": [self.folder]})
         for failing in ("nowhere", "in the child"):
             finds_here = []
 
@@ -88,13 +100,8 @@ class MapHelper(unittest.TestCase):
                     raise OSError("made to fail")
                 return real_find(*arguments)
 
-            with self.subTest(failing), mock.patch.object(kept_names, "find", find), \
-                    mock.patch.object(fork_call, "_processors", return_value=2), \
-                    mock.patch.object(map_helper, "in_helper", False), \
-                    mock.patch.object(map_loader, "after_reading_c", None):
-                shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
-                map_loader._units.clear()
-                self.assertEqual(map_helper.helper_main(request), 0)
+            with self.subTest(failing), mock.patch.object(kept_names, "find", find):
+                self.assertEqual(self.helper_here(self.request()), 0)
                 self.assertEqual(len(finds_here), failing == "in the child")
                 names = kept_names.load(self.c_path, i_path, kept_names.stamps_of(self.c_path, i_path))
                 self.assertIn("ORD-ID", names)
@@ -117,15 +124,8 @@ class MapHelper(unittest.TestCase):
                     raise OSError("made to fail")
                 return real_keep(*arguments)
 
-            with self.subTest(failing), mock.patch.object(source_index, "kept_or_made", kept_or_made), \
-                    mock.patch.object(fork_call, "_processors", return_value=2), \
-                    mock.patch.object(map_helper, "in_helper", False), \
-                    mock.patch.object(map_loader, "after_reading_c", None):
-                shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
-                map_loader._units.clear()
-                request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
-                                      "folders": [self.folder], "line_file": source})
-                self.assertEqual(map_helper.helper_main(request), 0)
+            with self.subTest(failing), mock.patch.object(source_index, "kept_or_made", kept_or_made):
+                self.assertEqual(self.helper_here(self.request(line_file=source)), 0)
                 self.assertIsNotNone(source_index.load(source, file_stamp.of(source), False))
         map_loader._units.clear()
         # Asked of GDB's helper process, as a stop asks for it.
@@ -230,15 +230,8 @@ class MapHelper(unittest.TestCase):
                 os.waitpid(-1, os.WNOHANG)
 
     def test_a_ctrl_c_as_the_helper_starts_ends_it(self):
-        real_start = spawned._start
-
-        def start_then_ctrl_c(*arguments):
-            child = real_start(*arguments)
-            os.kill(os.getpid(), signal.SIGINT)
-            return child
-
         with mock.patch.object(map_helper, "_HELPER", "import time; time.sleep(60)"), \
-                mock.patch.object(spawned, "_start", start_then_ctrl_c), \
+                ctrl_c.as_a_program_starts(), \
                 mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
                 self.assertRaises(KeyboardInterrupt):
             self.load()
@@ -246,12 +239,8 @@ class MapHelper(unittest.TestCase):
             os.waitpid(-1, os.WNOHANG)
 
     def test_the_helper_says_when_its_build_runs_out_of_memory(self):
-        request = json.dumps({"python": sys.hexversion, "function": "ORDERS_", "source": self.c_path,
-                              "folders": [self.folder]})
-        with mock.patch.object(map_loader, "load_map", side_effect=MemoryError), \
-                mock.patch.object(map_helper, "in_helper", False), \
-                mock.patch.object(map_loader, "after_reading_c", None):
-            self.assertEqual(map_helper.helper_main(request), map_helper._OUT_OF_MEMORY)
+        with mock.patch.object(map_loader, "load_map", side_effect=MemoryError):
+            self.assertEqual(self.helper_here(self.request()), map_helper._OUT_OF_MEMORY)
 
     def ahead(self, function="ORDERS_"):
         map_loader.build_ahead(function, self.c_path, [self.folder])

@@ -10,7 +10,8 @@ import sys
 import tempfile
 import time
 import unittest
-from unittest import mock
+
+import ctrl_c
 
 from glimber_gdb import GlimberError, spawned, tool
 
@@ -163,18 +164,10 @@ class RunTest(_Case):
                     self.assertEqual(signal.pthread_sigmask(signal.SIG_BLOCK, ()), set())
 
     def test_a_ctrl_c_as_the_tool_starts_ends_it(self):
-        # Held back while the tool starts, the Ctrl-C comes as soon as that
-        # is done: the tool is ended and reaped all the same.
-        real_start = spawned._start
-
-        def start_then_ctrl_c(*arguments):
-            child = real_start(*arguments)
-            os.kill(os.getpid(), signal.SIGINT)
-            return child
-
+        # The tool is ended and reaped all the same.
         binary = self.fake_tool("sleep 60")
         fds_before = sorted(os.listdir("/proc/self/fd"))
-        with mock.patch.object(spawned, "_start", start_then_ctrl_c), self.assertRaises(GlimberError) as caught:
+        with ctrl_c.as_a_program_starts(), self.assertRaises(GlimberError) as caught:
             tool.names_near(binary, self.source, 1, 3)
         self.assertEqual(str(caught.exception), "glimber: interrupted while waiting for %s" % binary)
         with self.assertRaises(ChildProcessError):
