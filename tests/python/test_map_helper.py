@@ -3,6 +3,7 @@
 it would have built itself, with the unit's names kept beside it, and where
 the helper cannot run or fails the map is built in-process as before."""
 
+import contextlib
 import json
 import os
 import shutil
@@ -218,25 +219,19 @@ class MapHelper(unittest.TestCase):
                 build.assert_called_once()
 
     def test_a_ctrl_c_in_the_helper_is_gdbs(self):
-        cases = [("the helper ends by it", "import os, signal; os.kill(os.getpid(), signal.SIGINT)"),
+        cases = [("the helper ends by it", "import os, signal; os.kill(os.getpid(), signal.SIGINT)", None),
                  # The helper runs in a group of its own: the Ctrl-C is GDB's, and ends the helper.
-                 ("GDB gets it", "import os, signal, time; os.kill(os.getppid(), signal.SIGINT); time.sleep(60)")]
-        for why, helper in cases:
+                 ("GDB gets it", "import os, signal, time; os.kill(os.getppid(), signal.SIGINT); time.sleep(60)",
+                  None),
+                 ("GDB gets it as the helper starts", "import time; time.sleep(60)", ctrl_c.as_a_program_starts)]
+        for why, helper, as_it_starts in cases:
             with self.subTest(why), mock.patch.object(map_helper, "_HELPER", helper), \
+                    as_it_starts() if as_it_starts else contextlib.nullcontext(), \
                     mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
                     self.assertRaises(KeyboardInterrupt):
                 self.load()
             with self.assertRaises(ChildProcessError):
                 os.waitpid(-1, os.WNOHANG)
-
-    def test_a_ctrl_c_as_the_helper_starts_ends_it(self):
-        with mock.patch.object(map_helper, "_HELPER", "import time; time.sleep(60)"), \
-                ctrl_c.as_a_program_starts(), \
-                mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
-                self.assertRaises(KeyboardInterrupt):
-            self.load()
-        with self.assertRaises(ChildProcessError):
-            os.waitpid(-1, os.WNOHANG)
 
     def test_the_helper_says_when_its_build_runs_out_of_memory(self):
         with mock.patch.object(map_loader, "load_map", side_effect=MemoryError):
