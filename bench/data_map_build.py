@@ -45,7 +45,7 @@ import os, resource, sys, time
 sys.path.insert(0, sys.argv[1])
 mode, folder = sys.argv[2], sys.argv[3]
 source = os.path.join(folder, "bench.cbl")
-from glimber_gdb import map_helper, map_loader
+from glimber_gdb.datamap import map_helper, map_loader
 if mode == "build" and os.path.getsize(os.path.join(folder, "bench.i")) >= map_helper.HELPER_FROM_BYTES:
     # As a helper builds a big unit: the generated C read by a child alongside.
     map_helper.in_helper = True

@@ -25,7 +25,9 @@ ROUNDS = int(os.environ.get("ROUNDS", "7"))
 def main():
     folder, stem = sys.argv[1], sys.argv[2]
     sys.path.insert(0, sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "gdb"))
-    from glimber_gdb import compile_options, data_entries, generated_c, map_build, record_layout
+    from glimber_gdb.datamap import map_build
+    from glimber_gdb.generated import generated_c
+    from glimber_gdb.source import compile_options, data_entries, record_layout
 
     def read(name):
         with open(os.path.join(folder, name), "rb") as handle:

@@ -22,8 +22,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gdb"))
 
-from glimber_gdb import map_loader, report  # noqa: E402
-from glimber_gdb.program_map import qualifies, shortest_qualifiers  # noqa: E402
+from glimber_gdb.datamap import map_loader
+from glimber_gdb.values import report  # noqa: E402
+from glimber_gdb.datamap.program_map import qualifies, shortest_qualifiers  # noqa: E402
 
 DEPTH = 49
 STOPS = 20

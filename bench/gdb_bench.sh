@@ -44,7 +44,7 @@ import subprocess
 import time
 
 import gdb
-from glimber_gdb import tool
+from glimber_gdb.rw import tool
 
 STOPS = int(os.environ["BENCH_STOPS"])
 ROUNDS = int(os.environ["BENCH_ROUNDS"])

@@ -32,7 +32,7 @@ import statistics
 import time
 
 import gdb
-from glimber_gdb import frames
+from glimber_gdb.inferior import frame_program
 
 ROUNDS = int(os.environ["BENCH_ROUNDS"])
 # 120 simple statements, then two PERFORMs of one paragraph.
@@ -48,8 +48,8 @@ def gdb_next_by_hand():
     # What a user does with GDB alone: next, look, next again until COBOL.
     while True:
         gdb.execute("next")
-        frame, sal = frames.selected()
-        if sal.symtab is not None and frames.in_cobol(frame, sal):
+        frame, sal = frame_program.selected()
+        if sal.symtab is not None and frame_program.in_cobol(frame, sal):
             return
 
 

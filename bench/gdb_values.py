@@ -46,7 +46,7 @@ for command in ("glimber %(range)d", "glimber -names %(range)d", "glimber-print 
     median, low = timed(command, %(repeats)d)
     print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% (command, median, low))
 # As at a new stop: the tool's reply not remembered.
-from glimber_gdb import tool
+from glimber_gdb.rw import tool
 times = []
 for _ in range(%(repeats)d):
     tool.forget_replies()
@@ -55,16 +55,17 @@ for _ in range(%(repeats)d):
     times.append(time.perf_counter() - start)
 print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("glimber, tool run each time", statistics.median(times) * 1000, min(times) * 1000))
 # The part after the tool's reply: the map (cached), reading and decoding.
-from glimber_gdb import frame_report, frames, report
-from glimber_gdb.inferior_reader import Reader
-frame, sal = frames.selected()
-path, line = frames.source_line(sal)
-names = frame_report.names_near(path, line, %(range)d)
+from glimber_gdb.inferior import frame_program, items_near
+from glimber_gdb.values import report
+from glimber_gdb.inferior.inferior_reader import Reader
+frame, sal = frame_program.selected()
+path, line = frame_program.source_line(sal)
+names = items_near.names_near(path, line, %(range)d)
 times = []
 for _ in range(%(repeats)d):
     start = time.perf_counter()
     frame = gdb.selected_frame()
-    report.names_report(Reader(frame), frames.program_map(frame, path), names)
+    report.names_report(Reader(frame), frame_program.program_map(frame, path), names)
     times.append(time.perf_counter() - start)
 print("BENCH %%-26s median %%.2f ms, min %%.2f ms" %% ("values without the tool", statistics.median(times) * 1000, min(times) * 1000))
 '''

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """Times keeping a built data map on disk and reading it in a new session:
-the write (map_cache.save) and its tracemalloc peak against the size of the
+the write (kept_maps.save) and its tracemalloc peak against the size of the
 file it writes, then for a new GDB session the load (header, stamps,
 checksum), a first look-up, `names()` and every item through `items`.
 
@@ -28,7 +28,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "gdb"))
 sys.path.insert(0, HERE)
 
-from glimber_gdb import map_cache, map_loader  # noqa: E402
+from glimber_gdb.datamap import kept_maps, map_loader  # noqa: E402
+from glimber_gdb.system import kept_store
 from data_map_build import program  # noqa: E402
 
 RUNS = 5
@@ -58,21 +59,21 @@ def measure(top, folder):
     stamps = list(map_loader._units[key][0])
     disk_key = map_loader._disk_key(key, "BENCH_")
     os.environ["XDG_CACHE_HOME"] = os.path.join(top, "cache")
-    keep = best(lambda: map_cache.save(disk_key, stamps, built))
+    keep = best(lambda: kept_maps.save(disk_key, stamps, built))
     tracemalloc.start()
-    map_cache.save(disk_key, stamps, built)
+    kept_maps.save(disk_key, stamps, built)
     peak = tracemalloc.get_traced_memory()[1]
     tracemalloc.stop()
-    size = os.path.getsize(map_cache.entry_path(disk_key))
+    size = os.path.getsize(kept_store.entry_path(disk_key))
     middle = built.items[len(built.items) // 2].name
 
     def load():
         fresh_session()
-        return map_cache.load(disk_key, map_loader._unchanged)[1]
+        return kept_maps.load(disk_key, map_loader._unchanged)[1]
 
     loaded = best(load)
     kept = load()
-    if not isinstance(kept, map_cache.KeptProgramMap):
+    if not isinstance(kept, kept_maps.KeptProgramMap):
         raise SystemExit("no map kept")
 
     def after_load(action, runs=RUNS):

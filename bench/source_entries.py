@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gdb"))
 
-from glimber_gdb import data_entries, source_text  # noqa: E402
+from glimber_gdb.source import data_entries, source_text  # noqa: E402
 
 
 def _best(function, runs):

@@ -3,17 +3,19 @@
 
 import gdb
 
-from glimber_gdb import (assign, build_ahead, cob_function, cobol_breaks, cobol_frames, cobol_steps, commands,
-                         field_printer, frame_report, output_options, resident_tool, settings, stops,
-                         tui_window, watch)
-from glimber_gdb.stops import AutoDisplay
+from glimber_gdb.commands import breaks, set_item, show_near, steps, watch
+from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
+from glimber_gdb.inferior import build_ahead, items_near
+from glimber_gdb.rw import resident_tool
+from glimber_gdb.session import output_options, settings
+from glimber_gdb.commands.auto_display import AutoDisplay, current_run
 
 
 def register(script_dir):
     """Creates everything. Registering again (sourcing glimber.py again)
     replaces it; the stop handler moves to the new state, glimber-auto on or
     off as it was, rather than being left behind as a second one."""
-    frame_report.script_dir = script_dir
+    items_near.script_dir = script_dir
     # A reloaded module starts with no memory; the old state is kept on gdb.
     previous = getattr(gdb, "_glimber_auto_command", None)
     # Read before the settings are made anew: newer versions keep on and the
@@ -24,17 +26,17 @@ def register(script_dir):
     settings.register()
     output_options.register()
     auto_display = AutoDisplay()
-    commands.GlimberCommand(auto_display)
-    commands.GlimberAutoCommand(auto_display)
-    commands.GlimberPrintCommand()
-    cobol_frames.register()
+    show_near.GlimberCommand(auto_display)
+    show_near.GlimberAutoCommand(auto_display)
+    show_near.GlimberPrintCommand()
+    frame_filter.register()
     field_printer.register()
     cob_function.CobFunction()
     tui_window.register()
-    assign.GlimberSetCommand()
+    set_item.GlimberSetCommand()
     watch.register()
-    cobol_steps.register(auto_display)
-    cobol_breaks.register()
+    steps.register(auto_display)
+    breaks.register()
     build_ahead.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
@@ -80,4 +82,4 @@ def _carry_over(previous, auto_display, enabled, range_):
     auto_display.cobol_stops = getattr(previous, "cobol_stops", 0)
     auto_display.shown_at = getattr(previous, "shown_at", None)
     auto_display.shown = getattr(previous, "shown", {})
-    auto_display.shown_run = getattr(previous, "shown_run", stops.current_run())
+    auto_display.shown_run = getattr(previous, "shown_run", current_run())

@@ -25,10 +25,12 @@ cmp -s "$source/man/glimber-rw.1" "$prefix/share/man/man1/glimber-rw.1" || fail 
 # the install compiles it for the python3 it finds.
 if command -v python3 >/dev/null 2>&1; then
     tag=$(python3 -c 'import sys; print(sys.implementation.cache_tag)')
-    for module in "$prefix"/share/glimber/glimber_gdb/*.py; do
-        name=$(basename "$module" .py)
-        [ -f "$prefix/share/glimber/glimber_gdb/__pycache__/$name.$tag.pyc" ] ||
-            fail "no byte code of share/glimber/glimber_gdb/$name.py installed"
-    done
+    # Every module of the package, its subpackages' too.
+    find "$prefix"/share/glimber/glimber_gdb -name '*.py' -not -path '*/__pycache__/*' >"$prefix/modules.list"
+    while IFS= read -r module; do
+        [ -f "$(dirname "$module")/__pycache__/$(basename "$module" .py).$tag.pyc" ] ||
+            fail "no byte code of ${module#"$prefix"/} installed"
+    done <"$prefix/modules.list"
+    grep -q /datamap/map_helper.py "$prefix/modules.list" || fail "the glimber_gdb subpackages are not installed"
 fi
 exit "$status"

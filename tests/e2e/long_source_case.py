@@ -57,11 +57,11 @@ def program():
 
 
 # The first session's map is built in a helper process, as a big unit's is.
-IN_HELPER = "python import glimber_gdb.map_helper as h; h.HELPER_FROM_BYTES = 0"
+IN_HELPER = "python import glimber_gdb.datamap.map_helper as h; h.HELPER_FROM_BYTES = 0"
 # Units whose maps were built in GDB itself.
-BUILT_HERE = 'python from glimber_gdb import map_loader; print("built here: %d" % len(map_loader._units))'
+BUILT_HERE = 'python from glimber_gdb.datamap import map_loader; print("built here: %d" % len(map_loader._units))'
 # The breakpoints started the helper: what it gave, and no helper runs at a stop.
-BUILT_AHEAD = ('python from glimber_gdb import map_helper, map_loader; map_loader.collect_ahead(wait=True); '
+BUILT_AHEAD = ('python from glimber_gdb.datamap import map_helper, map_loader; map_loader.collect_ahead(wait=True); '
                'print("built ahead: %s" % (map_loader._ahead and map_loader._ahead.done)); '
                'map_helper.build = lambda *arguments: print("a helper ran at a stop") or False')
 

@@ -103,11 +103,13 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || {
 ! grep -q __pycache__ "$work/contents" || fail "the package holds byte code: $(grep __pycache__ "$work/contents")"
 if command -v python3 >/dev/null 2>&1; then
     tag=$(python3 -c 'import sys; print(sys.implementation.cache_tag)')
-    for module in /usr/share/glimber/glimber_gdb/*.py; do
-        name=$(basename "$module" .py)
-        [ -f "/usr/share/glimber/glimber_gdb/__pycache__/$name.$tag.pyc" ] ||
+    # Every module of the package, its subpackages' too.
+    find /usr/share/glimber/glimber_gdb -name '*.py' -not -path '*/__pycache__/*' >"$work/modules.list"
+    while IFS= read -r module; do
+        [ -f "$(dirname "$module")/__pycache__/$(basename "$module" .py).$tag.pyc" ] ||
             fail "dpkg -i left no byte code of $module"
-    done
+    done <"$work/modules.list"
+    grep -q /datamap/map_helper.py "$work/modules.list" || fail "the glimber_gdb subpackages are not installed"
 fi
 
 [ "$(/usr/bin/glimber-rw --version 2>&1)" = "glimber-rw Version $version" ] ||

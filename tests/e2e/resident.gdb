@@ -5,7 +5,7 @@ run > program.out
 echo <<<\n
 glimber -names 0
 glimber -names 1
-python import os, glimber_gdb.resident_tool as r; pids = [p.pid for p in r._running.values()]; print("resident processes:", len(pids))
+python import os, glimber_gdb.rw.resident_tool as r; pids = [p.pid for p in r._running.values()]; print("resident processes:", len(pids))
 python open("resident.pids", "w").write(" ".join(map(str, pids)) + "\n"); os.kill(pids[0], 9)
 glimber -names 2
 python print("resident processes:", len(r._running))

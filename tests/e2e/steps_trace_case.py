@@ -99,7 +99,7 @@ def main():
         return 1
 
     e2e_support.require_ptrace(gdb, program, work)
-    commands = os.path.join(work, "steps.gdb")
+    commands = os.path.join(work, "cobol_steps.gdb")
     with open(commands, "w", encoding="utf-8") as out:
         out.write("source %s\nglimber-break %s\nrun > program.out\n%s" % (
             os.path.abspath(script), program_id, STEPPER))

@@ -28,7 +28,7 @@ set glimber auto on
 continue
 set glimber auto off
 continue
-python import glimber_gdb.report; glimber_gdb.report.names_report = lambda *args: 1 // 0
+python import glimber_gdb.values.report; glimber_gdb.values.report.names_report = lambda *args: 1 // 0
 python real_write = gdb.write; written = []; gdb.write = lambda text, stream=gdb.STDOUT: written.append(text) if stream == gdb.STDERR else real_write(text, stream)
 glimber 1
 python print("traceback shown" if any("Traceback" in t for t in written) else "no traceback"); written.clear()

@@ -6,7 +6,7 @@ python gdb.BP_HARDWARE_WATCHPOINT = gdb.BP_WATCHPOINT
 python gdb.Breakpoint("watch_items.cbl:10").silent = True
 run > program.out
 python notices = []
-python import glimber_gdb.watch as glimber_watch
+python import glimber_gdb.commands.watch as glimber_watch
 python def resume(): out = gdb.execute("continue", to_string=True); lines = out.splitlines(); notices.extend(l for l in lines if l.startswith("glimber-watch: hardware watchpoints never fire")); print("\n".join(l for l in lines if not l.startswith("glimber-watch: hardware watchpoints never fire") and not l.startswith("[Inferior")))
 glimber-watch COUNTER
 echo <<<\n

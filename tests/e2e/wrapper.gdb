@@ -1,5 +1,5 @@
 # GLIMBER_RW is slow_tool.sh: a wrapper that never answers until told to.
-python import os, glimber_gdb.tool; glimber_gdb.tool.TIMEOUT_SECONDS = 1
+python import os, glimber_gdb.rw.tool; glimber_gdb.rw.tool.TIMEOUT_SECONDS = 1
 break fixed_form.cbl:14
 python gdb.Breakpoint("fixed_form.cbl:15").silent = True
 python gdb.Breakpoint("fixed_form.cbl:16").silent = True

@@ -6,7 +6,7 @@ import os
 import signal
 from unittest import mock
 
-from glimber_gdb import spawned
+from glimber_gdb.system import spawned
 
 
 def as_a_program_starts():

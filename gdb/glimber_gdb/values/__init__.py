@@ -1,0 +1,3 @@
+# SPDX-License-Identifier: MIT
+"""Values: an item's value text, a reference's current occurrence, the one NAME = VALUE line, the tree and
+one-line summary a Variables pane shows. Plain Python: no GDB."""
