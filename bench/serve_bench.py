@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times `glimber-rw --serve` against starting glimber-rw once per request.
 
 usage: python3 bench/serve_bench.py [path-to-glimber-rw]

@@ -27,10 +27,6 @@ const std::string usage =
     "   <line_number+range>.  Filters out COBOL reserved words, and returns the\n"
     "   tokens that are probably names of variables.\n"
     "\n"
-    "   glimber-rw --serve\n"
-    "   Stays running and answers one request after another from standard input,\n"
-    "   each request <file> <line_number> <range> with a NUL byte after each.\n"
-    "\n"
     "It is envisioned that nobody will ever actually use this program manually, but rather\n"
     "it will be invoked by the Quillmere glimber.py GDB debugging extension.\n";
 
@@ -75,6 +71,9 @@ TEST(CommandLine, VersionRequests) {
 }
 
 TEST(CommandLine, UsageWhenArgumentsAreMissing) {
+    // The usage text is the tool's own eleven lines; options it has gained
+    // (--serve) are documented in the manual page, not here.
+    ASSERT_EQ(std::count(usage.begin(), usage.end(), '\n'), 11);
     expect_run({}, usage, 1);
     expect_run({fixture("window.cbl")}, usage, 1);
     expect_run({fixture("window.cbl"), "10"}, usage, 1);

@@ -20,10 +20,6 @@ const std::string_view usage_text =
     "   <line_number+range>.  Filters out COBOL reserved words, and returns the\n"
     "   tokens that are probably names of variables.\n"
     "\n"
-    "   glimber-rw --serve\n"
-    "   Stays running and answers one request after another from standard input,\n"
-    "   each request <file> <line_number> <range> with a NUL byte after each.\n"
-    "\n"
     "It is envisioned that nobody will ever actually use this program manually, but rather\n"
     "it will be invoked by the Quillmere glimber.py GDB debugging extension.\n";
 

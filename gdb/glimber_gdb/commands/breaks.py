@@ -6,7 +6,7 @@ import os
 
 import gdb
 
-from glimber_gdb.generated import procedure_outline
+from glimber_gdb.generated import outlines, procedure_outline
 from glimber_gdb.inferior import frame_program, source_path
 from glimber_gdb.session.guard import guarded, quiet
 
@@ -36,7 +36,7 @@ def all_outlines():
     """[(the .c path, ProgramOutline)] of every program loaded."""
     found, seen = [], set()
     for path in generated_c_files():
-        unit = procedure_outline.outline_of(path)
+        unit = outlines.outline_of(path)
         for outline in unit.functions.values() if unit is not None else ():
             if outline is not None and id(outline) not in seen:
                 seen.add(id(outline))

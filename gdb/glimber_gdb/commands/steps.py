@@ -14,7 +14,7 @@ import os
 
 import gdb
 
-from glimber_gdb.generated import procedure_outline
+from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, source_path
 from glimber_gdb.session.guard import guarded
 
@@ -23,7 +23,7 @@ def frame_outline(frame):
     function = frame.function()
     if function is None or function.symtab is None:
         return None
-    found = procedure_outline.outline_of(source_path.fullname(function.symtab))
+    found = outlines.outline_of(source_path.fullname(function.symtab))
     return found.functions.get(function.name) if found is not None else None
 
 

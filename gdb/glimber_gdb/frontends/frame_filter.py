@@ -17,7 +17,7 @@ import itertools
 import gdb
 
 from glimber_gdb import GlimberError
-from glimber_gdb.generated import procedure_outline
+from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, items_near, perform_stack, source_path, stop_memory
 from glimber_gdb.session import settings
 from glimber_gdb.source import item_labels, references
@@ -417,7 +417,7 @@ _c_checked = {}
 def _outline_of(c_path):
     found = _c_checked.get(c_path)
     if found is None:
-        found = procedure_outline.outline_of(c_path)
+        found = outlines.outline_of(c_path)
         if found is not None:
             _c_checked[c_path] = found
     return found

@@ -8,7 +8,7 @@ import os
 import re
 
 from glimber_gdb.source.compile_options import module_options
-from glimber_gdb.system.blocks import BLOCK_BYTES, ChangedWhileRead, cut_blocks, line_blocks, text_chunks  # noqa: F401
+from glimber_gdb.system.blocks import BLOCK_BYTES, ChangedWhileRead, cut_blocks, text_chunks  # noqa: F401 (ChangedWhileRead: raised from here)
 from glimber_gdb.libcob.field_attr import FieldAttr
 
 LOCAL_STORAGE_SYMBOL = "cob_local_ptr"

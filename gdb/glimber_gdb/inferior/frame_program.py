@@ -10,6 +10,8 @@ import gdb
 from glimber_gdb import GlimberError
 from glimber_gdb.datamap import map_loader
 from glimber_gdb.inferior import build_identity, source_path
+# Raised here; the guard of every command expects it.
+from glimber_gdb.session.guard import NotCobol  # noqa: F401
 
 # Sources and copybooks by extension, compared in lower case.
 COBOL_EXTENSIONS = frozenset((".cbl", ".cob", ".cobol", ".cpy", ".copy", ".pco", ".sqb", ".cbx"))
@@ -18,10 +20,6 @@ OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".
                               ".y", ".l", ".inl"))
 # Every unit cobc generates defines it; C written by hand hardly would.
 COBC_MARK_SYMBOL = "cob_module_path"
-
-
-class NotCobol(Exception):
-    """The selected frame is not on a COBOL line; the argument says where it is."""
 
 
 def selected():

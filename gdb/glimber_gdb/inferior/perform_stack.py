@@ -11,7 +11,7 @@ import os
 import gdb
 from gdb.FrameDecorator import FrameDecorator
 
-from glimber_gdb.generated import procedure_outline
+from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import source_path
 
 
@@ -36,7 +36,7 @@ def perform_places(frame):
     if rest or depth <= 0 or depth > high or span is None:
         return []
     c_path = source_path.fullname(function.symtab)
-    outline = procedure_outline.outline_of(c_path)
+    outline = outlines.outline_of(c_path)
     if outline is None:
         return []
     places = []

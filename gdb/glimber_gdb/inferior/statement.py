@@ -18,7 +18,7 @@ import gdb
 
 from glimber_gdb import GlimberError
 from glimber_gdb.datamap import kept_unit_names
-from glimber_gdb.generated import procedure_outline
+from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.source import source_window
 
@@ -82,7 +82,7 @@ def _statement_of_c_line(frame, sal):
     if function is None or function.symtab is None or not frame_program.made_by_cobc(frame):
         return None
     c_path = source_path.fullname(function.symtab)
-    outline = procedure_outline.outline_of(c_path)
+    outline = outlines.outline_of(c_path)
     if outline is None:
         return None
     place = perform_stack.place_of_line(sal, False, function, outline, c_path)

@@ -10,12 +10,16 @@ import traceback
 import gdb
 
 from glimber_gdb import GlimberError, printable
-from glimber_gdb.inferior import frame_program
 from glimber_gdb.rw import tool
 from glimber_gdb.session import settings
 
+
+class NotCobol(Exception):
+    """The selected frame is not on a COBOL line; the argument says where it is."""
+
+
 # Failures the commands expect and explain themselves.
-EXPECTED = (gdb.GdbError, GlimberError, frame_program.NotCobol)
+EXPECTED = (gdb.GdbError, GlimberError, NotCobol)
 
 
 def internal_error(name, error):

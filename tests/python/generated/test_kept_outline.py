@@ -12,7 +12,7 @@ from kept_home import kept_home
 from generated.test_procedure_outline import C_TEXT, GENERATED, GENERATED_FOLDER
 
 
-from glimber_gdb.generated import kept_outline
+from glimber_gdb.generated import kept_outline, outlines
 from glimber_gdb.generated import procedure_outline as po
 from glimber_gdb.system import kept_store
 
@@ -116,9 +116,9 @@ class KeptOutline(unittest.TestCase):
         path = os.path.join(top, "main.c")
         with open(path, "w", encoding="latin-1") as handle:
             handle.write(C_TEXT)
-        first = po.outline_of(path)
-        po._kept.clear()    # a new session
-        again = po.outline_of(path)
+        first = outlines.outline_of(path)
+        outlines._kept.clear()    # a new session
+        again = outlines.outline_of(path)
         self.assertIsInstance(again, kept_outline.KeptOutline)
         self.assertEqual(answers(again, first), answers(first, first))
 

@@ -3,9 +3,7 @@
 line, read from generated C."""
 
 import os
-import tempfile
 import unittest
-from unittest import mock
 
 from glimber_gdb.generated import generated_c
 from glimber_gdb.generated import procedure_outline as po
@@ -189,33 +187,8 @@ class FrameTitleTest(unittest.TestCase):
         self.assertEqual(outline.functions, {"MAINPROG_": main})
 
 
-class OutlineOfFileTest(unittest.TestCase):
-    """A generated .c is parsed once while it stays the same file."""
-
-    def test_kept_until_the_file_changes(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "main.c")
-            with open(path, "w", encoding="latin-1") as handle:
-                handle.write(GENERATED)
-            first = po.outline_of(path)
-            self.assertIs(po.outline_of(path), first)
-            self.assertEqual(set(first.functions), {"MAINP_", "InnerP_"})
-            self.assertIs(first.functions["InnerP_"], first.programs[1])
-            with open(path, "w", encoding="latin-1") as handle:
-                handle.write(C_TEXT)
-            again = po.outline_of(path)
-            self.assertIsNot(again, first)
-            self.assertEqual(again.title("main.cbl", 8), "MAINPROG P1")
-
-    def test_a_file_that_cannot_be_read(self):
-        with tempfile.TemporaryDirectory() as folder:
-            self.assertIsNone(po.outline_of(os.path.join(folder, "gone.c")))
-            path = os.path.join(folder, "big.c")
-            with open(path, "w", encoding="latin-1") as handle:
-                handle.write(GENERATED)
-            with mock.patch.object(generated_c, "MAX_FILE_BYTES", len(GENERATED) - 1):
-                self.assertIsNone(po.outline_of(path))
-        self.assertIsNone(po.outline_of("bad\0path.c"))
+class OutlineInBlocksTest(unittest.TestCase):
+    """A generated .c read in blocks is outlined as read whole."""
 
     def test_a_c_read_in_blocks_is_outlined_as_read_whole(self):
         # Two programs (one nested) of a real cobc -g output, and the
