@@ -3,12 +3,12 @@
 
 import gdb
 
-from glimber_gdb.commands import breaks, set_item, show_near, steps, watch
+from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
 from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
 from glimber_gdb.inferior import build_ahead, items_near
 from glimber_gdb.rw import resident_tool
 from glimber_gdb.session import output_options, settings
-from glimber_gdb.commands.auto_display import AutoDisplay, current_run
+from glimber_gdb.commands.auto_stop_display import AutoDisplay, current_run
 
 
 def register(script_dir):
@@ -27,8 +27,8 @@ def register(script_dir):
     output_options.register()
     auto_display = AutoDisplay()
     show_near.GlimberCommand(auto_display)
-    show_near.GlimberAutoCommand(auto_display)
-    show_near.GlimberPrintCommand()
+    auto.GlimberAutoCommand(auto_display)
+    print_item.GlimberPrintCommand()
     frame_filter.register()
     field_printer.register()
     cob_function.CobFunction()

@@ -3,7 +3,13 @@
 python import subprocess
 echo <<<\n
 glimber-print WS-I
-python print([l for l in gdb.execute("help glimber", to_string=True).splitlines() if l.startswith("Related commands")][0])
+python text = gdb.execute("help glimber", to_string=True); lines = gdb.execute("apropos glimber", to_string=True)
+python print([line for line in text.splitlines() if line.startswith("Related commands")][0])
+# What GDB lists of ours is all named in "help glimber", and each first help line is a sentence.
+python listed = [line.split(" -- ", 1) for line in lines.splitlines() if " -- " in line]
+python written = lambda name: name.replace("function ", "$").replace("show ", "set ").replace("tui ", "")
+python print("help glimber leaves out:", [name for name, _ in listed if written(name) not in text])
+python print("first lines no sentence:", [n for n, f in listed if not (f[:1].isupper() and f.endswith("."))])
 glimber-auto
 glimber-auto ON 2
 glimber-auto

@@ -8,10 +8,10 @@ from glimber_gdb.commands import watch
 from glimber_gdb.inferior import item_storage
 from glimber_gdb.libcob import encode
 from glimber_gdb.values import item_values
-from glimber_gdb.commands.show_near import data_name_completions
+from glimber_gdb.commands.name_completion import data_name_completions
 from glimber_gdb.session.guard import guarded, quiet
+from glimber_gdb.session.output_options import write_lines
 from glimber_gdb.values.report import item_line
-from glimber_gdb.commands.auto_display import write_lines
 
 SET_USAGE = "glimber-set: usage: glimber-set NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])] = VALUE"
 

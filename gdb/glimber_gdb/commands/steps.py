@@ -15,8 +15,9 @@ import os
 import gdb
 
 from glimber_gdb.generated import outlines
-from glimber_gdb.inferior import frame_program, source_path
+from glimber_gdb.inferior import frame_program, perform_stack, source_path, statement
 from glimber_gdb.session.guard import guarded
+
 
 def frame_outline(frame):
     """The ProgramOutline of the program the frame's function belongs to, or None."""
@@ -29,7 +30,7 @@ def frame_outline(frame):
 
 def at_statement(frame, sal):
     """Whether the frame is at the start of a COBOL statement's line."""
-    if sal.symtab is None or sal.line <= 0 or not frame_program.in_cobol(frame, sal):
+    if not statement.on_cobol_line(frame, sal):
         return False
     outline = frame_outline(frame)
     if outline is None:
@@ -37,10 +38,6 @@ def at_statement(frame, sal):
     name = os.path.basename(source_path.filename(sal.symtab))
     return any((file, sal.line) in outline.statements
                for file in (name, source_path.filename(sal.symtab)))
-
-
-def _in_cobol(frame, sal):
-    return sal.symtab is not None and sal.line > 0 and frame_program.in_cobol(frame, sal)
 
 
 # (function name, C file) -> whether it is a COBOL program's body
@@ -60,7 +57,7 @@ def _is_program_frame(frame):
     known = _program_functions.get(key)
     if known is None:
         try:
-            frame.read_var("frame_ptr")
+            perform_stack.innermost(frame)
             known = frame_program.made_by_cobc(frame)
         except (ValueError, RuntimeError, gdb.error):
             known = False
@@ -302,7 +299,7 @@ class _Level:
     def __init__(self, session, frame, start):
         self.session = session
         self.frame = frame
-        self.depth = frame.read_var("frame_ptr")
+        self.depth = perform_stack.innermost(frame)
         self.start = start      # (file, line) not to stop on again, or None
         self.kind, self.caller = _known_caller(frame)
         self.back = None
@@ -319,19 +316,27 @@ class _Level:
         self.session.drop(self.back)
 
 
+def _to_caller(session, level):
+    """The level's program has returned: the stepping goes on at its caller's
+    level when the caller is a COBOL program, else it ends (None) where the
+    program returned to."""
+    level.close()
+    if level.kind != "cobol":
+        return None
+    return _Level(session, level.caller, None)
+
+
 def _next_at_level(session, level):
     """Steps the generated C in the level's frame until a COBOL statement of
     its PERFORM depth (or shallower); a PERFORM runs to its return address.
-    Returns the level stepping ended at (the caller's, when the program ended)."""
+    Returns the level stepping ended at (the caller's, when the program ended),
+    or None when it ended where the program returned to outside COBOL."""
     command = "next"
-    while True:
+    while level is not None:
         hit = session.resume(command)
         command = "next"
         if hit is not None and hit is level.back:
-            level.close()
-            if level.kind != "cobol":
-                return level
-            level = _Level(session, level.caller, None)
+            level = _to_caller(session, level)
             continue
         newest = gdb.newest_frame()
         if newest != level.frame:
@@ -342,30 +347,24 @@ def _next_at_level(session, level):
                 level.arm()
                 while session.resume("continue") is not level.back:
                     pass
-                level.close()
-                if level.kind != "cobol":
-                    return level
-                level = _Level(session, level.caller, None)
+                level = _to_caller(session, level)
             continue
-        pointer = newest.read_var("frame_ptr")
+        pointer = perform_stack.innermost(newest)
         sal = newest.find_sal()
         if int(pointer) > int(level.depth):
-            if not _in_cobol(newest, sal):
+            if not statement.on_cobol_line(newest, sal):
                 continue    # the PERFORM has not recorded its return address yet
-            entry = (level.depth + 1).dereference()
+            entry = level.depth + 1
             level.arm()
-            if not _until_perform_returns(session, level, int(entry["return_address_ptr"]),
-                                          int(level.depth + 1)):
+            if not _until_perform_returns(session, level, perform_stack.returns_to(entry), int(entry)):
                 # The program ended inside the PERFORM (GOBACK, EXIT PROGRAM).
-                level.close()
-                if level.kind != "cobol":
-                    return level
-                level = _Level(session, level.caller, None)
+                level = _to_caller(session, level)
             continue
         if int(pointer) < int(level.depth):
             level.depth = pointer
         if at_statement(newest, sal) and _line_of(newest) != level.start:
             return level
+    return None
 
 
 def _until_perform_returns(session, level, address, depth):
@@ -374,7 +373,7 @@ def _until_perform_returns(session, level, address, depth):
     frame = level.frame
     returned = session.breakpoint(
         address, lambda: gdb.newest_frame() == frame
-        and int(gdb.newest_frame().read_var("frame_ptr")) == depth)
+        and int(perform_stack.innermost(gdb.newest_frame())) == depth)
     try:
         while True:
             hit = session.resume("continue")
@@ -479,7 +478,8 @@ signal or the program's exit met on the way stops it as it stops GDB's
         try:
             level = _next_at_level(session, level)
         finally:
-            level.close()
+            if level is not None:
+                level.close()
 
 
 class GlimberFinishCommand(_SteppingCommand):
@@ -503,19 +503,16 @@ statement, or where the program returns to when its caller is not COBOL."""
         level = _Level(session, frame, None)
         level.arm()
         try:
-            stack = frame.read_var("frame_stack")
             pointer = level.depth
-            if int(pointer) > int(stack[0].address):
+            if perform_stack.in_perform(frame, pointer):
                 # Out of the PERFORM first, then on to its next statement
                 # one level up, which may be the PERFORM repeating.
-                if not _until_perform_returns(session, level, int(pointer.dereference()["return_address_ptr"]),
-                                              int(pointer)):
-                    level.close()
-                    if level.kind != "cobol":
-                        return
-                    level = _Level(session, level.caller, None)
-                else:
+                if _until_perform_returns(session, level, perform_stack.returns_to(pointer), int(pointer)):
                     level.depth = pointer - 1
+                else:
+                    level = _to_caller(session, level)
+                    if level is None:
+                        return
                 if _at_level_statement(level):
                     return
                 level = _next_at_level(session, level)
@@ -523,21 +520,21 @@ statement, or where the program returns to when its caller is not COBOL."""
             # Outside any PERFORM: until the program returns.
             while session.resume("continue") is not level.back:
                 pass
-            level.close()
-            if level.kind != "cobol":
+            level = _to_caller(session, level)
+            if level is None:
                 return
-            level = _Level(session, level.caller, None)
             level.arm()
             level = _next_at_level(session, level)
         finally:
-            level.close()
+            if level is not None:
+                level.close()
 
 
 def _at_level_statement(level):
     newest = gdb.newest_frame()
     return newest == level.frame and newest.pc() == newest.find_sal().pc and \
         at_statement(newest, newest.find_sal()) and \
-        int(newest.read_var("frame_ptr")) <= int(level.depth)
+        int(perform_stack.innermost(newest)) <= int(level.depth)
 
 
 def register(auto_display):

@@ -32,8 +32,9 @@ import gdb
 
 from glimber_gdb import GlimberError
 from glimber_gdb.inferior import frame_program, item_storage, source_path
+from glimber_gdb.inferior.function_block import function_block
 from glimber_gdb.values import item_values
-from glimber_gdb.commands.show_near import data_name_completions
+from glimber_gdb.commands.name_completion import data_name_completions
 from glimber_gdb.session.guard import guarded, quiet
 from glimber_gdb.values.report import item_line
 
@@ -64,16 +65,9 @@ def hardware_pieces(address, size):
     return pieces
 
 
-def _function_block(frame):
-    block = frame.block()
-    while block is not None and block.function is None:
-        block = block.superblock
-    return block
-
-
 def statement_starts(frame):
     """The addresses where the statements of the frame's program begin."""
-    block = _function_block(frame)
+    block = function_block(frame.block())
     if block is None:
         raise GlimberError("glimber-watch: the selected frame's program has no debugging information")
     key = (block.function.symtab.filename if block.function.symtab else "", block.start)

@@ -127,8 +127,8 @@ def item_value(text):
 
 
 class CobFunction(gdb.Function):
-    """$cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]"): the value
-of a COBOL data item of the selected frame's program, for any GDB expression.
+    """The value of a COBOL data item of the selected frame's program, for any GDB expression.
+Usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]")
 The item is named as glimber-print names it; a data-name subscript is read at
 each evaluation ($cob("WS-AMT(WS-I)") in a condition follows WS-I).
 A numeric item gives a number: an item without decimals a long long (unsigned

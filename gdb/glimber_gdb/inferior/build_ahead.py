@@ -10,6 +10,7 @@ import gdb
 
 from glimber_gdb.datamap import map_loader
 from glimber_gdb.inferior import frame_program, source_path
+from glimber_gdb.inferior.function_block import function_block
 
 # The C main of a program compiled with cobc -x, before its programs.
 C_MAIN = "main"
@@ -103,9 +104,7 @@ def _cobol_locations(breakpoint):
         address = location.address
         if not location.enabled or address is None:
             continue
-        block = gdb.block_for_pc(address)
-        while block is not None and block.function is None:
-            block = block.superblock
+        block = function_block(gdb.block_for_pc(address))
         if block is None or block.function.symtab is None:
             continue
         sal = gdb.find_pc_line(address)

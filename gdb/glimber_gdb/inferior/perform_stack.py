@@ -4,7 +4,8 @@ jump within the program's function, not a call, so GDB sees one frame where
 the program sees a chain of paragraphs. Each active PERFORM has an entry in
 the function's frame_stack up to frame_ptr, whose return_address_ptr is the
 label right after the PERFORM's code: the line of that label is the line of
-the PERFORM."""
+the PERFORM. The stack is read here alone, for the frames shown and for the
+stepping commands, which step over a PERFORM to where it returns."""
 
 import os
 
@@ -13,6 +14,31 @@ from gdb.FrameDecorator import FrameDecorator
 
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import source_path
+from glimber_gdb.inferior.function_block import function_block
+
+
+def innermost(frame):
+    """frame_ptr of a program function's frame: a pointer to the entry of its
+    innermost active PERFORM, or to entry 0 when none is active (a gdb.Value
+    whose arithmetic steps an entry at a time). ValueError when the frame's
+    function has no PERFORM stack."""
+    return frame.read_var("frame_ptr")
+
+
+def in_perform(frame, entry):
+    """Whether `entry`, a pointer into the frame's PERFORM stack, is past
+    entry 0, the program's own."""
+    return int(entry) > int(_stack(frame)[0].address)
+
+
+def _stack(frame):
+    return frame.read_var("frame_stack")
+
+
+def returns_to(entry):
+    """The address the PERFORM of the entry `entry` points at returns to: the
+    label right after the PERFORM's code."""
+    return int(entry.dereference()["return_address_ptr"])
 
 
 def perform_places(frame):
@@ -25,8 +51,8 @@ def perform_places(frame):
     if function is None or function.symtab is None or not function.line:
         return []
     try:
-        pointer = frame.read_var("frame_ptr")
-        stack = frame.read_var("frame_stack")
+        pointer = innermost(frame)
+        stack = _stack(frame)
         size = stack.type.target().sizeof
         high = stack.type.range()[1]
         depth, rest = divmod(int(pointer) - int(stack.address), size)
@@ -43,7 +69,7 @@ def perform_places(frame):
     # Entry 0 is the program's own, returning to its error handler.
     for level in range(depth, 0, -1):
         try:
-            address = int(stack[level]["return_address_ptr"])
+            address = returns_to(stack[level].address)
         except (RuntimeError, gdb.error):
             return []
         if not span[0] <= address < span[1]:
@@ -56,9 +82,7 @@ def perform_places(frame):
 
 
 def _function_span(frame):
-    block = frame.block()
-    while block is not None and block.function is None:
-        block = block.superblock
+    block = function_block(frame.block())
     return None if block is None else (block.start, block.end)
 
 

@@ -20,6 +20,7 @@ from glimber_gdb import GlimberError
 from glimber_gdb.datamap import kept_unit_names
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
+from glimber_gdb.inferior.function_block import function_block
 from glimber_gdb.source import source_window
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
@@ -32,7 +33,8 @@ Position = namedtuple("Position", "frame path line note")
 _MAX_ROWS_BACK = 4096
 
 
-def _cobol_sal(frame, sal):
+def on_cobol_line(frame, sal):
+    """Whether the frame's symtab and line are a line of COBOL source, not of C."""
     return sal.symtab is not None and sal.line > 0 and frame_program.in_cobol(frame, sal)
 
 
@@ -43,17 +45,15 @@ def statement_sal(frame):
         if not frame_program.made_by_cobc(frame):
             return None
         function = frame.function()
-        block = frame.block()
+        block = function_block(frame.block())
     except RuntimeError:
         return None
-    while block is not None and block.function is None:
-        block = block.superblock
     if function is None or block is None:
         return None
     # find_sal() looks at a caller's pc less one, inside its CALL statement.
     sal = frame.find_sal()
     for _ in range(_MAX_ROWS_BACK):
-        if _cobol_sal(frame, sal):
+        if on_cobol_line(frame, sal):
             return sal
         if sal.pc == 0 or sal.pc <= block.start:
             return None
@@ -63,7 +63,7 @@ def statement_sal(frame):
 
 def _located(frame, sal):
     """(path, line, whether it is the frame's own line) of a COBOL frame, or None."""
-    if _cobol_sal(frame, sal):
+    if on_cobol_line(frame, sal):
         return source_path.fullname(sal.symtab), sal.line, True
     if sal.pc == 0 and sal.symtab is not None:
         # A frame that one of cobc's helpers is inlined into: GDB gives the C
@@ -116,9 +116,9 @@ def locate(frame, sal, command="glimber"):
     built_without_g = _without_debug_lines(frame)
     if built_without_g:
         raise frame_program.NotCobol("%s: %s was compiled without -g, so GDB knows none of its COBOL lines; "
-                              "compile the program with cobc -g" % (command, built_without_g))
+                                     "compile the program with cobc -g" % (command, built_without_g))
     raise frame_program.NotCobol("%s: no COBOL program on the stack from the selected frame (%s) up"
-                          % (command, frame.name() or "??"))
+                                 % (command, frame.name() or "??"))
 
 
 # cobc without -g compiles a temporary C file, named like this, which is
@@ -133,7 +133,8 @@ def _without_debug_lines(frame):
         try:
             function = frame.function()
             if function is not None and function.symtab is not None \
-                    and _TEMPORARY_C.search(source_path.filename(function.symtab)) and frame_program.made_by_cobc(frame):
+                    and _TEMPORARY_C.search(source_path.filename(function.symtab)) \
+                    and frame_program.made_by_cobc(frame):
                 return frame.name() or function.name
         except RuntimeError:
             pass
@@ -144,7 +145,7 @@ def _without_debug_lines(frame):
 def own_frame(frame, sal, command):
     """The Position of the frame itself when it is in a COBOL program (its
     storage is that frame's, whichever statement it is at), else as locate()."""
-    if _cobol_sal(frame, sal):
+    if on_cobol_line(frame, sal):
         return Position(frame, source_path.fullname(sal.symtab), sal.line, None)
     function = frame.function()
     if function is not None and function.symtab is not None and frame_program.made_by_cobc(frame):

@@ -8,6 +8,7 @@ import re
 
 import gdb
 
+from glimber_gdb import printable
 from glimber_gdb.values import report
 from glimber_gdb.values.quoting import DEFAULT_MAX_CHARS
 
@@ -45,6 +46,12 @@ max_chars = None
 def register():
     global max_chars
     max_chars = MaxCharsParameter()
+
+
+def write_lines(lines):
+    """The lines a command prints, as one write (none when there are none)."""
+    if lines:
+        gdb.write(printable("\n".join(lines) + "\n"))
 
 
 def host_is_utf8():

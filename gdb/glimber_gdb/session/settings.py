@@ -3,6 +3,8 @@
 `set glimber range N`, `set glimber mi-locals on|off`, `set debug glimber on|off`,
 and their `show` forms."""
 
+import re
+
 import gdb
 
 DEFAULT_RANGE = 3
@@ -134,6 +136,18 @@ def register():
     range_ = RangeParameter()
     mi_locals = MiLocalsParameter()
     debug = DebugParameter()
+
+
+def parse_range(argument):
+    """The RANGE a command is given (glimber, glimber-auto on), or the range
+    setting's when it is given none."""
+    words = gdb.string_to_argv(argument)
+    if not words:
+        return range_.value
+    # int() would also take "1_000" and non-ASCII digits; the tool would not.
+    if len(words) != 1 or not re.fullmatch(r"[0-9]+", words[0]):
+        raise gdb.GdbError("glimber: RANGE must be a non-negative integer, not %r" % argument.strip())
+    return int(words[0])
 
 
 def debugging():

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""What happens when the program stops: with `set glimber auto on`, the data
+"""glimber-auto's display at each stop: with `set glimber auto on`, the data
 items near a COBOL line are shown, marked (was OLD) where they changed since
 the previous stop on a COBOL line."""
 
@@ -11,6 +11,7 @@ from glimber_gdb.rw import tool
 from glimber_gdb.session import settings
 from glimber_gdb.inferior.items_near import frame_report
 from glimber_gdb.session.guard import internal_error
+from glimber_gdb.session.output_options import write_lines
 
 
 class AutoDisplay:
@@ -169,8 +170,3 @@ def write_paged(lines, pagination):
         pass
     finally:
         gdb.execute("set pagination off", to_string=True)
-
-
-def write_lines(lines):
-    if lines:
-        gdb.write(printable("\n".join(lines) + "\n"))
