@@ -6,10 +6,11 @@ for the next session (kept_outline)."""
 from glimber_gdb.generated import generated_c, kept_outline
 from glimber_gdb.generated.procedure_outline import parse_blocks
 from glimber_gdb.system import file_stamp
+from glimber_gdb.system.bounded import Bounded
 
 
 # path of a generated .c -> ((size, mtime, inode), Outline)
-_kept = {}
+_kept = Bounded(256)
 
 
 def outline_of(path):
@@ -31,7 +32,5 @@ def outline_of(path):
         except (OSError, ValueError):   # TooLarge, ChangedWhileRead
             return None
         kept_outline.save(path, stamp, found)
-    if len(_kept) > 256:
-        _kept.clear()
     _kept[path] = (stamp, found)
     return found

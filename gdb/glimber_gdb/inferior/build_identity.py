@@ -9,13 +9,14 @@ import gdb
 
 from glimber_gdb import GlimberError
 from glimber_gdb.generated import generated_c
+from glimber_gdb.system.bounded import Bounded
 
 # The program's cob_module, a static of its generated C.
 MODULE_SYMBOL = "module"
 # (id of the map, id of the executable's objfile) -> (map, objfile, the first
 # difference or None): the sizes are those of the executable, not of a stop.
-_compared = {}
 _COMPARED_KEPT = 64
+_compared = Bounded(_COMPARED_KEPT)
 
 
 def running_stamp(frame):
@@ -57,8 +58,6 @@ def size_difference(frame, program_map):
         if actual is not None and actual != size:
             difference = "%s is %d bytes there, %d in the program" % (symbol, size, actual)
             break
-    if len(_compared) >= _COMPARED_KEPT:
-        _compared.clear()
     _compared[key] = (program_map, objfile, difference)
     return difference
 

@@ -22,6 +22,7 @@ from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.inferior.function_block import function_block
 from glimber_gdb.source import source_window
+from glimber_gdb.system.bounded import Bounded
 
 # frame: the frame whose program and storage are shown; path, line: its COBOL
 # statement; note: the line saying where that is when it is not simply the
@@ -189,7 +190,7 @@ def free_form(where):
         return False
 
 
-_defined = {}
+_defined = Bounded(16)
 
 
 def defined_names(where):
@@ -204,8 +205,6 @@ def defined_names(where):
         stamps = kept_unit_names.stamps_of(c_path, i_path)
         key = tuple(stamps)
         if key not in _defined:
-            if len(_defined) > 16:
-                _defined.clear()
             _defined[key] = kept_unit_names.of_unit(c_path, i_path, stamps)
         return _defined[key]
     except (OSError, ValueError):

@@ -14,6 +14,7 @@ from glimber_gdb.libcob.field_attr import (
     COB_TYPE_NUMERIC_DISPLAY, GROUP_ATTR, FieldAttr, is_numeric_attr)
 from glimber_gdb.source.data_entries import LEADING, LEADING_GIVEN, SIGN_SEPARATE, SYNC
 from glimber_gdb.source.pictures import elementary
+from glimber_gdb.system.bounded import Bounded
 
 # cobc rounds each LOCAL-STORAGE record up to this many bytes.
 LOCAL_STORAGE_ALIGN = 16
@@ -30,12 +31,10 @@ _ELEMENTARY_MOST = 1 << 14
 def _elementary(entry, rules):
     known = _ELEMENTARY.get(rules)
     if known is None:
-        known = _ELEMENTARY[rules] = {}
+        known = _ELEMENTARY[rules] = Bounded(_ELEMENTARY_MOST)
     key = (entry.pic, entry.usage, entry.clause_flags)
     found = known.get(key)
     if found is None:
-        if len(known) >= _ELEMENTARY_MOST:
-            known.clear()
         found = known[key] = elementary(entry, rules)
     return found
 

@@ -9,6 +9,7 @@ import collections.abc
 import re
 
 from glimber_gdb.system import file_stamp
+from glimber_gdb.system.bounded import Bounded
 
 _DIRECTIVE = re.compile(r">>\s*SOURCE\s+(?:FORMAT\s+)?(?:IS\s+)?(FREE|FIXED)\b"
                         r"|\$\s*SET\s+SOURCEFORMAT\s*\(?\s*[\"']?(FREE|FIXED)", re.I)
@@ -158,7 +159,7 @@ class FileText(collections.abc.Sequence):
         self._stamp = stamp
         self._free = free
         self._index = index
-        self._blocks = {}
+        self._blocks = Bounded(self._KEPT_BLOCKS)
         self._all = None
 
     def __len__(self):
@@ -220,8 +221,6 @@ class FileText(collections.abc.Sequence):
             lines.pop()
         if len(lines) != wanted:
             return None
-        if len(self._blocks) >= self._KEPT_BLOCKS:
-            self._blocks.clear()
         block = self._blocks[number] = program_text(lines, index.forms[number])
         return block
 
@@ -254,7 +253,7 @@ def window(texts, line, range_, slack=0):
     return [(i + 1, texts[i]) for i in sorted(picked)]
 
 
-_cache = {}
+_cache = Bounded(16)
 
 
 def read_lines(path, stamp):
@@ -265,8 +264,6 @@ def read_lines(path, stamp):
         return cached[1]
     with open(path, "rb") as handle:
         lines = lines_of(handle.read().decode("latin-1"))
-    if len(_cache) > 16:
-        _cache.clear()
     _cache[path] = (stamp, lines)
     return lines
 

@@ -10,6 +10,7 @@ import os
 import re
 
 from glimber_gdb.source import data_entries
+from glimber_gdb.system.bounded import Bounded
 
 # cobc writes a comment before each paragraph, section and entry point.
 _LABEL = re.compile(r"/\* Line: \d+\s*: (?:Paragraph|Section|Entry)\s+(\S+)\s+: ")
@@ -64,12 +65,10 @@ class UnitNames:
 
 # real path of a .i -> (its stamp, the names its programs define), noted by
 # the data map's build as it parses the .i: not parsed a second time for them.
-_noted = {}
+_noted = Bounded(16)
 
 
 def note(i_path, stamp, programs):
-    if len(_noted) > 16:
-        _noted.clear()
     _noted[os.path.realpath(i_path)] = (stamp, of_programs(programs))
 
 
