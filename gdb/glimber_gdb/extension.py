@@ -7,7 +7,7 @@ from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, 
 from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
 from glimber_gdb.inferior import build_ahead, items_near
 from glimber_gdb.rw import resident_tool
-from glimber_gdb.session import output_options, settings
+from glimber_gdb.session import carried, events, output_options, settings
 from glimber_gdb.commands.auto_stop_display import AutoDisplay, current_run
 
 
@@ -16,8 +16,10 @@ def register(script_dir):
     replaces it; the stop handler moves to the new state, glimber-auto on or
     off as it was, rather than being left behind as a second one."""
     items_near.script_dir = script_dir
-    # A reloaded module starts with no memory; the old state is kept on gdb.
-    previous = getattr(gdb, "_glimber_auto_command", None)
+    # Whatever an earlier load connected is disconnected before anything of
+    # this one is; its glimber-auto is carried over below.
+    events.take_over()
+    previous = carried.previous("auto_display", getattr(gdb, "_glimber_auto_command", None))
     # Read before the settings are made anew: newer versions keep on and the
     # range in them. The oldest knew only "connected", which meant on.
     if previous is not None:
@@ -38,7 +40,9 @@ def register(script_dir):
     steps.register(auto_display)
     breaks.register()
     build_ahead.register()
-    gdb._glimber_auto_command = auto_display
+    carried.keep("auto_display", auto_display)
+    if hasattr(gdb, "_glimber_auto_command"):
+        del gdb._glimber_auto_command
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
     auto_display.connect()
@@ -54,28 +58,24 @@ def _end_resident_tool_with_the_session():
             resident_tool.stop()
         except Exception:
             pass  # nothing to show: it is only cleaning up
-    for registry in ("exited", "clear_objfiles", "gdb_exiting"):
-        events = getattr(gdb.events, registry, None)
-        if events is None:
-            continue
-        old = getattr(gdb, "_glimber_stop_resident_" + registry, None)
-        if old is not None:
-            try:
-                events.disconnect(old)
-            except Exception:
-                pass
-            old()
-        events.connect(stop)
-        setattr(gdb, "_glimber_stop_resident_" + registry, stop)
+    old = carried.previous("stop_resident_tool")
+    if old is not None:
+        old()
+    for name in ("exited", "clear_objfiles", "gdb_exiting"):
+        events.connect(name, stop)
+    carried.keep("stop_resident_tool", stop)
 
 
 def _carry_over(previous, auto_display, enabled, range_):
     if previous.connected:
-        gdb.events.stop.disconnect(previous.on_stop)
-        if hasattr(previous, "on_exited"):
-            gdb.events.exited.disconnect(previous.on_exited)
-        if hasattr(previous, "on_cont"):
-            gdb.events.cont.disconnect(previous.on_cont)
+        # Versions before the events module connected these to GDB itself.
+        for name, method in (("stop", "on_stop"), ("exited", "on_exited"), ("cont", "on_cont")):
+            handler = getattr(previous, method, None)
+            if handler is not None:
+                try:
+                    getattr(gdb.events, name).disconnect(handler)
+                except Exception:
+                    pass
         previous.connected = False
     settings.auto.value = bool(enabled)
     settings.range_.value = range_

@@ -8,7 +8,7 @@ import gdb
 from glimber_gdb import GlimberError, printable
 from glimber_gdb.inferior import frame_program, statement
 from glimber_gdb.rw import tool
-from glimber_gdb.session import settings
+from glimber_gdb.session import events, settings
 from glimber_gdb.inferior.items_near import frame_report
 from glimber_gdb.session.guard import internal_error
 from glimber_gdb.session.output_options import write_lines
@@ -53,16 +53,16 @@ class AutoDisplay:
 
     def connect(self):
         if not self.connected:
-            gdb.events.stop.connect(self.on_stop)
-            gdb.events.exited.connect(self.on_exited)
-            gdb.events.cont.connect(self.on_cont)
+            events.connect("stop", self.on_stop)
+            events.connect("exited", self.on_exited)
+            events.connect("cont", self.on_cont)
             self.connected = True
 
     def disconnect(self):
         if self.connected:
-            gdb.events.stop.disconnect(self.on_stop)
-            gdb.events.exited.disconnect(self.on_exited)
-            gdb.events.cont.disconnect(self.on_cont)
+            events.disconnect("stop", self.on_stop)
+            events.disconnect("exited", self.on_exited)
+            events.disconnect("cont", self.on_cont)
             self.connected = False
 
     def on_cont(self, event):

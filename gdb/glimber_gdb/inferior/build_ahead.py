@@ -11,28 +11,17 @@ import gdb
 from glimber_gdb.datamap import map_loader
 from glimber_gdb.inferior import frame_program, source_path
 from glimber_gdb.inferior.function_block import function_block
+from glimber_gdb.session import events
 
 # The C main of a program compiled with cobc -x, before its programs.
 C_MAIN = "main"
 
 
 def register():
-    """Connects the events; sourcing again moves them to this module."""
-    for registry, handler in (("breakpoint_created", _on_breakpoint), ("breakpoint_modified", _on_breakpoint),
-                              ("new_objfile", _on_new_code), ("clear_objfiles", _on_new_code),
-                              ("before_prompt", _on_prompt), ("stop", _on_stop), ("gdb_exiting", _on_exit)):
-        events = getattr(gdb.events, registry, None)
-        if events is None:
-            continue
-        name = "_glimber_build_ahead_" + registry
-        old = getattr(gdb, name, None)
-        if old is not None:
-            try:
-                events.disconnect(old)
-            except Exception:
-                pass
-        events.connect(handler)
-        setattr(gdb, name, handler)
+    for name, handler in (("breakpoint_created", _on_breakpoint), ("breakpoint_modified", _on_breakpoint),
+                          ("new_objfile", _on_new_code), ("clear_objfiles", _on_new_code),
+                          ("before_prompt", _on_prompt), ("stop", _on_stop), ("gdb_exiting", _on_exit)):
+        events.connect(name, handler)
 
 
 # breakpoint number -> the addresses of its places when it was last looked

@@ -10,6 +10,7 @@ import gdb
 
 from glimber_gdb.inferior.inferior_reader import Reader
 from glimber_gdb.values.item_values import Unavailable
+from glimber_gdb.session import events
 
 # Records this close together are read as one; a record larger than this is
 # read alone (a summary reads its first bytes only).
@@ -131,11 +132,6 @@ class StaticPlan:
 
 
 def register():
-    for event, handler in getattr(gdb, "_glimber_memory_handlers", ()):
-        event.disconnect(handler)
-    names = ("new_objfile", "clear_objfiles", "free_objfile", "exited", "new_inferior", "inferior_deleted")
-    handlers = [(getattr(gdb.events, name), forget_run) for name in names if hasattr(gdb.events, name)]
-    for event, handler in handlers:
-        event.connect(handler)
-    gdb._glimber_memory_handlers = handlers
+    for name in ("new_objfile", "clear_objfiles", "free_objfile", "exited", "new_inferior", "inferior_deleted"):
+        events.connect(name, forget_run)
     forget_run()
