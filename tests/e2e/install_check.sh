@@ -21,6 +21,14 @@ cmp -s "$prefix.version-expected" "$prefix.version" || fail "installed glimber-r
 cmp -s "$source/gdb/glimber.py" "$prefix/share/glimber/glimber.py" || fail "share/glimber/glimber.py is missing or differs from gdb/glimber.py"
 cmp -s "$source/man/glimber-rw.1" "$prefix/share/man/man1/glimber-rw.1" || fail "share/man/man1/glimber-rw.1 is missing or differs from man/glimber-rw.1"
 [ -s "$prefix/share/man/man1/glimber-rw.1" ] || fail "the installed man page is empty"
+cmp -s "$source/man/glimber.7" "$prefix/share/man/man7/glimber.7" || fail "share/man/man7/glimber.7 is missing or differs from man/glimber.7"
+# The manual: the README with docs/ beside it, as the README links to it.
+doc=$prefix/share/doc/glimber-rw
+cmp -s "$source/README.md" "$doc/README.md" || fail "share/doc/glimber-rw/README.md is missing or differs from README.md"
+for page in "$source"/docs/*.md; do
+    cmp -s "$page" "$doc/docs/$(basename "$page")" || fail "share/doc/glimber-rw/docs/$(basename "$page") is missing or differs"
+done
+[ -f "$doc/docs/README.md" ] && [ -f "$doc/docs/values.md" ] || fail "the manual's pages (docs/) are not installed"
 # GDB run by a user cannot write byte code beside modules root installed:
 # the install compiles it for the python3 it finds.
 if command -v python3 >/dev/null 2>&1; then

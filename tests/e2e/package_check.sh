@@ -112,6 +112,16 @@ if command -v python3 >/dev/null 2>&1; then
     grep -q /datamap/map_helper.py "$work/modules.list" || fail "the glimber_gdb subpackages are not installed"
 fi
 
+# The manual pages and the manual itself, as the package lays them out.
+for path in /usr/share/man/man1/glimber-rw.1.gz /usr/share/man/man7/glimber.7.gz /usr/share/doc/$package/README.md; do
+    grep -qx "$path" "$work/contents" || fail "the package holds no $path"
+done
+for page in "$e2e"/../../docs/*.md; do
+    cmp -s "$page" "/usr/share/doc/$package/docs/$(basename "$page")" ||
+        fail "dpkg -i left no /usr/share/doc/$package/docs/$(basename "$page") equal to docs/$(basename "$page")"
+done
+grep -qx "/usr/share/doc/$package/docs/values.md" "$work/contents" || fail "the package holds no docs/ pages"
+
 [ "$(/usr/bin/glimber-rw --version 2>&1)" = "glimber-rw Version $version" ] ||
     fail "the installed /usr/bin/glimber-rw --version printed: $(/usr/bin/glimber-rw --version 2>&1)"
 gdbinit=/etc/gdb/gdbinit.d/glimber-rw.py
