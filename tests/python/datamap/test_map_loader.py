@@ -13,7 +13,7 @@ from decimal import Decimal
 from unittest import mock
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import c_alongside, map_build, map_loader, stamped_files, unit_maps, units_in_memory
+from glimber_gdb.datamap import c_alongside, map_build, map_loader, unit_maps, units_in_memory
 from glimber_gdb.generated import generated_c
 from glimber_gdb.source import compile_options, data_entries, record_layout, unit_names
 from glimber_gdb.system import fork_call
@@ -548,15 +548,6 @@ class MapFromGeneratedFiles(unittest.TestCase):
                         with self.assertRaisesRegex(GlimberError, "changed while it was read"):
                             self.load()
                     self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
-
-    def test_a_c_file_that_changes_while_it_is_read_gives_no_map(self):
-        path = os.path.join(self.folder, "orders.c")
-        chunks = stamped_files.StampedFiles().chunks(path, 4096)
-        next(chunks)
-        with open(path, "ab") as handle:
-            handle.write(b"/* more */\n" * 1000)
-        with self.assertRaisesRegex(stamped_files.NoMapError, "changed while it was read"):
-            list(chunks)
 
     def test_files_that_come_later_are_seen(self):
         earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
