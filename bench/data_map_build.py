@@ -46,9 +46,8 @@ sys.path.insert(0, sys.argv[1])
 mode, folder = sys.argv[2], sys.argv[3]
 source = os.path.join(folder, "bench.cbl")
 from glimber_gdb.datamap import map_helper, map_loader
-if mode == "build" and os.path.getsize(os.path.join(folder, "bench.i")) >= map_helper.HELPER_FROM_BYTES:
-    # As a helper builds a big unit: the generated C read by a child alongside.
-    map_helper.in_helper = True
+# As a helper builds a big unit: the generated C read by a child alongside.
+as_helper = mode == "build" and os.path.getsize(os.path.join(folder, "bench.i")) >= map_helper.HELPER_FROM_BYTES
 def grown():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
 before = grown()
@@ -62,7 +61,15 @@ elif mode == "hit":
     for _ in range(%d):
         map_loader.load_map("BENCH_", source, [folder])
 else:
-    found = map_loader.load_map("BENCH_", source, [folder]).named(sys.argv[4])
+    options = {}
+    if as_helper:
+        # Its import measured too: a part of what the build costs the helper.
+        try:
+            from glimber_gdb.datamap import c_alongside
+            options["alongside"] = c_alongside.ChildReader()
+        except ImportError:    # a BEFORE copy older than c_alongside
+            map_helper.in_helper = True
+    found = map_loader.load_map("BENCH_", source, [folder], **options).named(sys.argv[4])
     assert found, "no item " + sys.argv[4]
 print(time.perf_counter() - start, grown() - before)
 """ % HITS

@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "gdb"))
 sys.path.insert(0, HERE)
 
-from glimber_gdb.datamap import kept_maps, map_loader  # noqa: E402
+from glimber_gdb.datamap import disk_maps, kept_maps, map_loader, stamped_files, units_in_memory  # noqa: E402
 from glimber_gdb.system import kept_store
 from data_map_build import program  # noqa: E402
 
@@ -46,8 +46,8 @@ def best(action, runs=RUNS):
 
 def fresh_session():
     """What a new GDB session has: nothing in memory."""
-    map_loader._units.clear()
-    map_loader._kept.clear()
+    units_in_memory._units.clear()
+    disk_maps._kept.clear()
 
 
 def measure(top, folder):
@@ -56,8 +56,8 @@ def measure(top, folder):
     fresh_session()
     built = map_loader.load_map("BENCH_", source, [folder])
     key = (source, (folder,))
-    stamps = list(map_loader._units[key][0])
-    disk_key = map_loader._disk_key(key, "BENCH_")
+    stamps = list(units_in_memory._units[key][0])
+    disk_key = disk_maps.disk_key(key, "BENCH_")
     os.environ["XDG_CACHE_HOME"] = os.path.join(top, "cache")
     keep = best(lambda: kept_maps.save(disk_key, stamps, built))
     tracemalloc.start()
@@ -69,7 +69,7 @@ def measure(top, folder):
 
     def load():
         fresh_session()
-        return kept_maps.load(disk_key, map_loader._unchanged)[1]
+        return kept_maps.load(disk_key, stamped_files.unchanged)[1]
 
     loaded = best(load)
     kept = load()

@@ -59,10 +59,11 @@ def program():
 # The first session's map is built in a helper process, as a big unit's is.
 IN_HELPER = "python import glimber_gdb.datamap.map_helper as h; h.HELPER_FROM_BYTES = 0"
 # Units whose maps were built in GDB itself.
-BUILT_HERE = 'python from glimber_gdb.datamap import map_loader; print("built here: %d" % len(map_loader._units))'
+BUILT_HERE = ('python from glimber_gdb.datamap import units_in_memory; '
+              'print("built here: %d" % len(units_in_memory._units))')
 # The breakpoints started the helper: what it gave, and no helper runs at a stop.
-BUILT_AHEAD = ('python from glimber_gdb.datamap import map_helper, map_loader; map_loader.collect_ahead(wait=True); '
-               'print("built ahead: %s" % (map_loader._ahead and map_loader._ahead.done)); '
+BUILT_AHEAD = ('python from glimber_gdb.datamap import helper_ahead, map_helper; helper_ahead.collect(wait=True); '
+               'print("built ahead: %s" % (helper_ahead._ahead and helper_ahead._ahead.done)); '
                'map_helper.build = lambda *arguments: print("a helper ran at a stop") or False')
 
 

@@ -85,8 +85,6 @@ class LayersTest(unittest.TestCase):
     def test_no_import_cycle(self):
         graph = {name: {m for m in imported if m in self.modules and m != "glimber_gdb"}
                  for name, imported in self.imported.items()}
-        # Being taken apart: the helper's own side still builds through map_loader.
-        graph["glimber_gdb.datamap.map_helper"].discard("glimber_gdb.datamap.map_loader")
         state = {}
         path = []
 

@@ -156,7 +156,7 @@ def _write_body(out, items, storage_sizes, plain):
         del names
     # Held as machine words: an int object is 7 times their size.
     order = array.array("I", order)
-    # The sizes of a few record storages (map_loader.STORAGE_SIZES_KEPT), in
+    # The sizes of a few record storages (unit_maps.STORAGE_SIZES_KEPT), in
     # a line of SYMBOL SIZE pairs in their order, read at once when the map is.
     sizes = list(storage_sizes.items())
     if plain:

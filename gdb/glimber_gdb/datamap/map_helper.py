@@ -4,10 +4,12 @@ build's objects at their peak weigh many times the .i, and in GDB they
 would stay as the process's size for the rest of the session (memory that
 Python frees is seldom given back), or take the session down with them if
 the machine runs out. The helper, GDB's own version of Python running this
-package, builds the maps of the unit's functions and finds its names, keeps
-them on disk (map_cache, kept_names) and exits; GDB then reads them as it
-reads what an earlier session kept. Where there is no such Python, no home for kept maps, or the
-helper fails, the map is built in GDB as before."""
+package (helper_process), builds the maps of the unit's functions and finds
+its names, keeps them on disk (kept_maps, kept_unit_names) and exits; GDB
+then reads them as it reads what an earlier session kept. This is GDB's
+side: whether a unit's map is built in a helper, the helper started and
+reaped, and what its reply says. Where there is no such Python, no home for
+kept maps, or the helper fails, the map is built in GDB as before."""
 
 import collections
 import json
@@ -17,6 +19,7 @@ import sys
 
 
 import glimber_gdb
+from glimber_gdb.datamap import unit_files
 from glimber_gdb.system import kept_store, spawned
 
 # From this size of .i (some 1,800 data items) on a map is built in the
@@ -26,9 +29,6 @@ from glimber_gdb.system import kept_store, spawned
 # first stop.
 HELPER_FROM_BYTES = 64 << 10
 
-# Set in the helper itself, which builds in its own process.
-in_helper = False
-
 # The folder that holds the glimber_gdb package, which the helper imports.
 _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(glimber_gdb.__file__)))
 
@@ -37,23 +37,21 @@ _PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(glimber_gdb.__
 # halve its start.) It leaves by os._exit once its reply is out: what it
 # kept is on disk, and freeing the objects of the build one by one, as a
 # normal exit does, took some 250 ms at 112,500 items.
-_HELPER = ("import os, sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb.datamap import map_helper; "
-           "status = map_helper.helper_main(sys.argv[2]); sys.stdout.flush(); os._exit(status)")
+_HELPER = ("import os, sys; sys.path.insert(0, sys.argv[1]); from glimber_gdb.datamap import helper_process; "
+           "status = helper_process.main(sys.argv[2]); sys.stdout.flush(); os._exit(status)")
 
 # The most of what the helper writes that is read.
 _MOST_REPLIED = 1 << 20
 
-# Exit statuses of the helper.
-_BUILT = 0
-_NO_MAP = 2
-_OTHER_PYTHON = 3
-_OUT_OF_MEMORY = 4
+# Exit statuses of the helper (helper_process).
+BUILT = 0
+NO_MAP = 2
+OTHER_PYTHON = 3
+OUT_OF_MEMORY = 4
 
 
 def wanted(i_path):
     """Whether the map of the unit whose .i is at `i_path` is built in a helper."""
-    if in_helper:
-        return False
     try:
         if os.stat(i_path).st_size < HELPER_FROM_BYTES:
             return False
@@ -65,6 +63,18 @@ def wanted(i_path):
         return os.access(folder, os.W_OK | os.X_OK)
     except (OSError, ValueError):
         return False
+
+
+def helper_folder(key):
+    """The folder of the generated C of the unit (key: source path and the
+    folders searched, as map_loader.load_map is given them) where a helper
+    builds its map, else None."""
+    source_path, search_dirs = key
+    stem = unit_files.stem(source_path)
+    folder = unit_files.c_folder(stem, search_dirs) if stem else None
+    if folder is None or not wanted(os.path.join(folder, stem + ".i")):
+        return None
+    return folder
 
 
 def interpreter():
@@ -136,17 +146,17 @@ def _outcome(wait):
     if status is None or len(reply) > _MOST_REPLIED:
         # Reaped by another, or killed for a reply no helper writes.
         return False
-    if status == _NO_MAP:
+    if status == NO_MAP:
         return _no_map(reply)
     if status == -signal.SIGINT:
         raise KeyboardInterrupt
-    if status == _OUT_OF_MEMORY:
+    if status == OUT_OF_MEMORY:
         return Died("the helper process that built it ran out of memory")
     if status < 0:
         # The kernel's out-of-memory killer, most likely: the same build in
         # GDB would take the session down with it.
         return Died("the helper process that built it was killed by signal %d" % -status)
-    return status == _BUILT
+    return status == BUILT
 
 
 Died = collections.namedtuple("Died", "why")
@@ -169,93 +179,3 @@ def _no_map(reply):
         return NoMap(why, kept_store.stamps_from_json(stamps) if stamps != [] else [])
     except (ValueError, TypeError, KeyError):
         return False
-
-
-def helper_main(request):
-    """The helper: builds the map asked for and those of the unit's other
-    functions, and keeps them with the unit's names; its exit status."""
-    global in_helper
-    in_helper = True
-    request = json.loads(request)
-    if request["python"] != sys.hexversion:
-        return _OTHER_PYTHON
-    from glimber_gdb.datamap import map_loader
-    source_path, folders, line_file = request["source"], request["folders"], request.get("line_file")
-    if source_path.endswith(".c"):
-        # The child that reads the generated C keeps them too, while this
-        # process builds the map.
-        map_loader.after_reading_c = lambda: _keep_for_stops(source_path, line_file)
-    try:
-        return _build_all(request["function"], source_path, folders, line_file)
-    except MemoryError:
-        return _OUT_OF_MEMORY
-
-
-def _build_all(asked, source_path, folders, line_file=None):
-    """The helper's work once its request is read; its exit status."""
-    from glimber_gdb import GlimberError
-    from glimber_gdb.datamap import map_loader
-    try:
-        if asked is None:
-            # Started ahead of a stop in no program of the unit (its C main).
-            asked = map_loader.first_function(source_path, folders)
-        map_loader.load_map(asked, source_path, folders)
-    except GlimberError as error:
-        map_loader.after_reading_c = None
-        map_loader.finish_alongside(stop=True)
-        # Why, for GDB to say, and from which files, for it to say again
-        # while they stay the same rather than start a helper at each stop.
-        told = {"why": str(error), "stamps": map_loader.unit_stamps(source_path, folders)}
-        sys.stdout.buffer.write(json.dumps(told).encode("ascii"))
-        return _NO_MAP
-    # The unit is read: no other child is to find its names.
-    map_loader.after_reading_c = None
-    # Every other function of the unit too, from the same parse: a stop in
-    # another program of it, or a frame of its entry wrapper, would start a
-    # helper and parse it all again.
-    for function in map_loader.unit_functions(source_path, folders):
-        try:
-            map_loader.load_map(function, source_path, folders)
-        except GlimberError:
-            pass
-    # What the first stop reads beside the map: kept here where the child
-    # did not (the parse's names are noted).
-    map_loader.finish_alongside()
-    if source_path.endswith(".c"):
-        _keep_for_stops(source_path, line_file)
-    return _BUILT
-
-
-def _keep_for_stops(c_path, line_file):
-    """What a first stop in the unit reads beside its map, kept: the unit's
-    names (position.defined_names asks for them: GDB gives the generated C
-    as the source of a frame it has), and the index of the source file of
-    the line GDB named (frame_report reads the lines around a stop through
-    it; some 40 ms of a first stop at 100,000 items)."""
-    _keep_names(c_path, c_path[:-2] + ".i")
-    if isinstance(line_file, str):
-        _keep_index(line_file, c_path)
-
-
-def _keep_index(source_file, c_path):
-    """The index of `source_file` kept (source_index), cut in the form the
-    generated C was compiled in, as frame_report would make it; quietly
-    nothing where the files cannot be read."""
-    from glimber_gdb.source import source_index, source_window
-    from glimber_gdb.system import file_stamp
-    try:
-        with open(c_path, "rb") as handle:
-            free = source_window.is_free_form(handle.read(4096).decode("latin-1"))
-        source_index.kept_or_made(source_file, file_stamp.of(source_file), free)
-    except (OSError, ValueError):
-        pass
-
-
-def _keep_names(c_path, i_path):
-    """The unit's names kept (kept_names), where they are not already;
-    quietly nothing where the files cannot be read."""
-    from glimber_gdb.datamap import kept_unit_names
-    try:
-        kept_unit_names.of_unit(c_path, i_path, kept_unit_names.stamps_of(c_path, i_path))
-    except (OSError, ValueError):
-        pass

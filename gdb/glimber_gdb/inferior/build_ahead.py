@@ -1,14 +1,14 @@
 # SPDX-License-Identifier: MIT
 """Data maps built ahead of the stops that show them. A breakpoint set in a
 COBOL program starts the map helper of its unit at once
-(map_loader.build_ahead): by the time the program stops there the map is
+(datamap.helper_ahead): by the time the program stops there the map is
 kept, and the first stop costs what a later session's does, not the build.
 A helper that has ended is reaped at the next prompt or stop; one still
 running when GDB goes is ended."""
 
 import gdb
 
-from glimber_gdb.datamap import map_loader
+from glimber_gdb.datamap import helper_ahead
 from glimber_gdb.inferior import frame_program, source_path
 from glimber_gdb.inferior.function_block import function_block
 from glimber_gdb.session import events
@@ -41,11 +41,11 @@ def _on_breakpoint(breakpoint):
         for function, path in _cobol_locations(breakpoint):
             name, source, folders = frame_program.map_arguments(function, function.name, path)
             if name != C_MAIN:
-                map_loader.build_ahead(name, source, folders, line_file=path)
+                helper_ahead.start(name, source, folders, line_file=path)
             else:
                 # `start`, and a front end's stop at entry: the unit's first
                 # program is asked for; its functions tell whether it is kept.
-                map_loader.build_ahead(None, source, folders, _functions_of(function.symtab))
+                helper_ahead.start(None, source, folders, _functions_of(function.symtab))
     except Exception:
         pass
 
@@ -65,14 +65,14 @@ def _on_stop(_event):
 
 def _reap():
     try:
-        map_loader.collect_ahead()
+        helper_ahead.collect()
     except Exception:
         pass
 
 
 def _on_exit(_event):
     try:
-        map_loader.stop_ahead()
+        helper_ahead.stop()
     except Exception:
         pass
 

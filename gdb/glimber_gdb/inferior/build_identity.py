@@ -48,7 +48,7 @@ def size_difference(frame, program_map):
     if known is not None and known[0] is program_map and known[1] is objfile:
         return known[2]
     difference = None
-    # The map has few of them (map_loader.STORAGE_SIZES_KEPT).
+    # The map has few of them (unit_maps.STORAGE_SIZES_KEPT).
     for symbol, size in program_map.storage_sizes.items():
         try:
             found = gdb.lookup_symbol(symbol, block)[0]

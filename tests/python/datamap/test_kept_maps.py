@@ -14,7 +14,7 @@ from unittest import mock
 import zlib
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import kept_maps, map_loader
+from glimber_gdb.datamap import disk_maps, kept_maps, map_loader, stamped_files, units_in_memory
 from glimber_gdb.system import kept_store
 from glimber_gdb.libcob.field_attr import FieldAttr
 from glimber_gdb.datamap.program_map import DataItem, ProgramMap, StorageRef
@@ -42,14 +42,14 @@ class KeptMaps(unittest.TestCase):
 
     def fresh_session(self):
         """What a new GDB session has: nothing in memory."""
-        map_loader._units.clear()
-        map_loader._kept.clear()
+        units_in_memory._units.clear()
+        disk_maps._kept.clear()
 
     def load(self, function="ORDERS_"):
         return map_loader.load_map(function, self.source, [self.folder])
 
     def entry(self, function="ORDERS_"):
-        return kept_store.entry_path(map_loader._disk_key((self.source, (self.folder,)), function))
+        return kept_store.entry_path(disk_maps.disk_key((self.source, (self.folder,)), function))
 
     def built(self):
         """Every function's map as built from the files, item by item, by name."""
@@ -103,8 +103,8 @@ class KeptMaps(unittest.TestCase):
 
     def test_an_entry_is_copied_only_while_its_files_are_the_same(self):
         self.load("ORDERS_")
-        stamps = map_loader._units[(self.source, (self.folder,))][0]
-        key = map_loader._disk_key((self.source, (self.folder,)), "ORDERS_")
+        stamps = units_in_memory._units[(self.source, (self.folder,))][0]
+        key = disk_maps.disk_key((self.source, (self.folder,)), "ORDERS_")
         self.assertFalse(kept_store.copy_entry(key, ["other"], [(path, (0, 0, 0)) for path, _ in stamps]))
         self.assertFalse(kept_store.copy_entry(["no", "such"], ["other"], list(stamps)))
         self.assertIsNone(kept_store.read_entry(["other"], lambda kept: True))
@@ -188,7 +188,7 @@ class KeptMaps(unittest.TestCase):
 
     def test_whether_an_entry_is_kept_is_told_by_its_first_line(self):
         self.built()
-        key = map_loader._disk_key((self.source, (self.folder,)), "ORDERS_")
+        key = disk_maps.disk_key((self.source, (self.folder,)), "ORDERS_")
         with open(self.entry(), "rb") as kept:
             good = kept.read()
         header, body = good.split(b"\n", 1)
@@ -211,14 +211,14 @@ class KeptMaps(unittest.TestCase):
             with self.subTest(why):
                 with open(self.entry(), "wb") as out:
                     out.write(data)
-                self.assertIs(kept_store.is_kept(key, map_loader._unchanged), kept)
+                self.assertIs(kept_store.is_kept(key, stamped_files.unchanged), kept)
         with open(self.entry(), "wb") as out:
             out.write(good)
         with open(os.path.join(self.folder, "orders.i"), "a") as out:
             out.write("\n")
-        self.assertIs(kept_store.is_kept(key, map_loader._unchanged), False)
+        self.assertIs(kept_store.is_kept(key, stamped_files.unchanged), False)
         os.unlink(self.entry())
-        self.assertIs(kept_store.is_kept(key, map_loader._unchanged), False)
+        self.assertIs(kept_store.is_kept(key, stamped_files.unchanged), False)
 
     def test_an_entry_whose_files_changed_is_not_used(self):
         self.load()
@@ -400,8 +400,8 @@ class BoundedReading(unittest.TestCase):
         env = mock.patch.dict(os.environ, {"XDG_CACHE_HOME": os.path.join(self.folder, "cache")})
         env.start()
         self.addCleanup(env.stop)
-        map_loader._units.clear()
-        map_loader._kept.clear()
+        units_in_memory._units.clear()
+        disk_maps._kept.clear()
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -411,7 +411,7 @@ class BoundedReading(unittest.TestCase):
 
     def test_a_file_over_the_bound_gives_the_no_map_line(self):
         size = os.path.getsize(os.path.join(self.folder, "orders.c"))
-        with mock.patch.object(map_loader, "MAX_FILE_BYTES", size - 1):
+        with mock.patch.object(stamped_files, "MAX_FILE_BYTES", size - 1):
             with self.assertRaisesRegex(GlimberError, r"^glimber: no data map for ORDERS: .*orders\.c is 0 MiB, "
                                                       r"over the 0 MiB glimber reads of a generated file"):
                 self.load()

@@ -17,7 +17,8 @@ import ctrl_c
 from kept_home import kept_home
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import kept_maps, kept_unit_names, map_helper, map_loader
+from glimber_gdb.datamap import (built_in_helper, disk_maps, helper_ahead, helper_process, kept_maps, kept_unit_names,
+                                 map_helper, map_loader, unit_maps, units_in_memory)
 from glimber_gdb.system import fork_call, kept_store, spawned
 from glimber_gdb.datamap.program_map import ProgramMap
 
@@ -49,12 +50,10 @@ class MapHelper(unittest.TestCase):
     def helper_here(self, request):
         """The helper's work done in this process, with a child to read the
         C beside it, on nothing kept: its exit status."""
-        with mock.patch.object(fork_call, "_processors", return_value=2), \
-                mock.patch.object(map_helper, "in_helper", False), \
-                mock.patch.object(map_loader, "after_reading_c", None):
+        with mock.patch.object(fork_call, "_processors", return_value=2):
             shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
-            map_loader._units.clear()
-            return map_helper.helper_main(request)
+            units_in_memory._units.clear()
+            return helper_process.main(request)
 
     def load(self, function="ORDERS_"):
         return map_loader.load_map(function, self.c_path, [self.folder])
@@ -70,11 +69,11 @@ class MapHelper(unittest.TestCase):
 
     def test_the_helper_builds_the_map_gdb_would_and_keeps_the_names(self):
         wanted = {function: self.built_here(function) for function in ("ORDERS_", "SHIPPING_0_", "ORDERS")}
-        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+        with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError):
             # Nothing is built in this process: the map is the helper's.
             self.load("ORDERS_")
         for function in wanted:
-            with self.subTest(function), mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+            with self.subTest(function), mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                     mock.patch.object(map_helper, "build", side_effect=AssertionError):
                 # The other functions of the unit were built in the same run.
                 from_helper = self.load(function)
@@ -110,7 +109,7 @@ class MapHelper(unittest.TestCase):
                 self.assertIn("ORD-ID", names)
                 with self.assertRaises(ChildProcessError):
                     os.waitpid(-1, os.WNOHANG)
-        map_loader._units.clear()
+        units_in_memory._units.clear()
 
     def test_the_helper_keeps_the_index_of_the_source_the_stop_is_in(self):
         from glimber_gdb.source import source_index
@@ -131,7 +130,7 @@ class MapHelper(unittest.TestCase):
             with self.subTest(failing), mock.patch.object(source_index, "kept_or_made", kept_or_made):
                 self.assertEqual(self.helper_here(self.request(line_file=source)), 0)
                 self.assertIsNotNone(source_index.load(source, file_stamp.of(source), False))
-        map_loader._units.clear()
+        units_in_memory._units.clear()
         # Asked of GDB's helper process, as a stop asks for it.
         shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
         map_loader.load_map("ORDERS_", self.c_path, [self.folder], line_file=source)
@@ -143,12 +142,13 @@ class MapHelper(unittest.TestCase):
         # helper never runs a process or names a temporary file (their
         # modules were a fifth of its start).
         probe = ("import sys; sys.path.insert(0, sys.argv[1]); "
-                 "from glimber_gdb.datamap import kept_maps, kept_unit_names, map_helper, map_loader; "
+                 "from glimber_gdb.datamap import helper_ahead, kept_maps, kept_unit_names, map_helper, map_loader; "
                  "map_helper.HELPER_FROM_BYTES = 0; "
                  "built = map_loader.load_map('ORDERS_', sys.argv[2], [sys.argv[3]]); "
                  "assert isinstance(built, kept_maps.KeptProgramMap), built; "
                  "print(' '.join(m for m in ('pickle', 'glimber_gdb.system.fork_call', 'subprocess', 'sysconfig', "
-                 "'tempfile') if m in sys.modules))")
+                 "'tempfile', 'glimber_gdb.datamap.c_alongside', 'glimber_gdb.datamap.helper_process') "
+                 "if m in sys.modules))")
         found = subprocess.run([sys.executable, "-I", "-S", "-c", probe, os.path.join(HERE, "..", "..", "gdb"),
                                 self.c_path, self.folder],
                                check=True, stdout=subprocess.PIPE, text=True).stdout.split()
@@ -174,13 +174,13 @@ class MapHelper(unittest.TestCase):
                 built = self.load()
                 self.assertIs(type(built), ProgramMap)
                 self.assertEqual(item_facts(built), wanted)
-                map_loader._units.clear()
+                units_in_memory._units.clear()
 
     def test_a_unit_with_no_map_says_why_as_when_built_here_and_again_until_it_changes(self):
         with self.assertRaises(GlimberError) as here:
             self.built_here("NO_SUCH_FUNCTION")
         wanted = str(here.exception).replace(os.path.join(self.top, "here"), "F")
-        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
+        with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError):
             with self.assertRaises(GlimberError) as helper:
                 self.load("NO_SUCH_FUNCTION")
             self.assertEqual(str(helper.exception).replace(self.folder, "F"), wanted)
@@ -203,8 +203,8 @@ class MapHelper(unittest.TestCase):
                   "the helper process that built it was killed by signal 9")]
         for why, helper, said in cases:
             with self.subTest(why), mock.patch.object(map_helper, "_HELPER", helper), \
-                    mock.patch.object(map_loader, "_Unit", side_effect=AssertionError):
-                map_loader._no_map_in_helper.clear()
+                    mock.patch.object(unit_maps, "Unit", side_effect=AssertionError):
+                built_in_helper._no_map_in_helper.clear()
                 with self.assertRaises(GlimberError) as raised:
                     self.load()
                 self.assertEqual(str(raised.exception), "glimber: no data map for ORDERS: %s; compile with cobc -g "
@@ -230,7 +230,7 @@ class MapHelper(unittest.TestCase):
         for why, helper, as_it_starts in cases:
             with self.subTest(why), mock.patch.object(map_helper, "_HELPER", helper), \
                     as_it_starts() if as_it_starts else contextlib.nullcontext(), \
-                    mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                    mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                     self.assertRaises(KeyboardInterrupt):
                 self.load()
             with self.assertRaises(ChildProcessError):
@@ -238,71 +238,71 @@ class MapHelper(unittest.TestCase):
 
     def test_the_helper_says_when_its_build_runs_out_of_memory(self):
         with mock.patch.object(map_loader, "load_map", side_effect=MemoryError):
-            self.assertEqual(self.helper_here(self.request()), map_helper._OUT_OF_MEMORY)
+            self.assertEqual(self.helper_here(self.request()), map_helper.OUT_OF_MEMORY)
 
     def ahead(self, function="ORDERS_"):
-        map_loader.build_ahead(function, self.c_path, [self.folder])
-        self.addCleanup(map_loader.stop_ahead)
+        helper_ahead.start(function, self.c_path, [self.folder])
+        self.addCleanup(helper_ahead.stop)
 
     def test_a_map_built_ahead_is_the_one_the_stop_shows(self):
         wanted = item_facts(self.built_here())
         self.ahead()
-        self.assertIsNotNone(map_loader._ahead.helper, "no helper started ahead")
-        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+        self.assertIsNotNone(helper_ahead._ahead.helper, "no helper started ahead")
+        with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                 mock.patch.object(map_helper, "build", side_effect=AssertionError):
             built = self.load()
             self.assertIsInstance(built, kept_maps.KeptProgramMap)
             self.assertEqual(item_facts(built), wanted)
             # Another function of the unit: kept by the same helper.
             self.load("SHIPPING_0_")
-        self.assertIsNone(map_loader._ahead)
+        self.assertIsNone(helper_ahead._ahead)
         with self.assertRaises(ChildProcessError):
             os.waitpid(-1, os.WNOHANG)
 
     def test_a_place_in_no_program_has_the_units_maps_built_ahead(self):
         # cobc's C main, where `start` stops: the unit's first program is asked for.
-        map_loader.build_ahead(None, self.c_path, [self.folder])
-        self.addCleanup(map_loader.stop_ahead)
-        map_loader.collect_ahead(wait=True)
-        self.assertIs(map_loader._ahead.done, True)
-        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+        helper_ahead.start(None, self.c_path, [self.folder])
+        self.addCleanup(helper_ahead.stop)
+        helper_ahead.collect(wait=True)
+        self.assertIs(helper_ahead._ahead.done, True)
+        with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                 mock.patch.object(map_helper, "build", side_effect=AssertionError):
             for function in ("ORDERS_", "SHIPPING_0_"):
                 self.assertIsInstance(self.load(function), kept_maps.KeptProgramMap)
         # Kept now for a function of the unit GDB knows: nothing more is started.
-        map_loader.stop_ahead()
-        map_loader._kept.clear()
+        helper_ahead.stop()
+        disk_maps._kept.clear()
         with mock.patch.object(map_helper, "start", side_effect=AssertionError):
-            map_loader.build_ahead(None, self.c_path, [self.folder], ["ORDERS_module_init", "ORDERS_"])
-        self.assertIsNone(map_loader._ahead)
+            helper_ahead.start(None, self.c_path, [self.folder], ["ORDERS_module_init", "ORDERS_"])
+        self.assertIsNone(helper_ahead._ahead)
 
     def test_a_helper_ended_ahead_is_reaped_and_what_it_kept_taken(self):
         self.ahead()
-        pid = map_loader._ahead.helper[0]
-        cases = [("reaped at the prompt", lambda: map_loader.collect_ahead()),
+        pid = helper_ahead._ahead.helper[0]
+        cases = [("reaped at the prompt", lambda: helper_ahead.collect()),
                  # GDB waits for any child while the program runs.
                  ("reaped by GDB", lambda: os.waitpid(pid, 0))]
         for why, reap in cases:
             with self.subTest(why):
                 if why == "reaped by GDB":
                     shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
-                    map_loader._kept.clear()
-                    map_loader.stop_ahead()
+                    disk_maps._kept.clear()
+                    helper_ahead.stop()
                     self.ahead()
-                    pid = map_loader._ahead.helper[0]
-                while not spawned.ended(map_loader._ahead.helper):
+                    pid = helper_ahead._ahead.helper[0]
+                while not spawned.ended(helper_ahead._ahead.helper):
                     time.sleep(0.01)
                 reap()
                 with self.assertRaises(ChildProcessError):
                     os.waitpid(-1, os.WNOHANG)
-                with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+                with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                         mock.patch.object(map_helper, "build", side_effect=AssertionError):
                     self.assertIsInstance(self.load(), kept_maps.KeptProgramMap)
-                map_loader._kept.clear()
+                disk_maps._kept.clear()
 
     def test_nothing_is_started_ahead_where_a_stop_would_start_nothing_or_one_runs(self):
         self.load()
-        map_loader._kept.clear()
+        disk_maps._kept.clear()
         cases = [
             ("the map is kept", mock.patch.object(map_helper, "HELPER_FROM_BYTES", 0)),
             ("a small unit", mock.patch.object(map_helper, "HELPER_FROM_BYTES", 1 << 62)),
@@ -311,20 +311,20 @@ class MapHelper(unittest.TestCase):
         for why, patch in cases:
             with self.subTest(why), patch, mock.patch.object(map_helper, "start", side_effect=AssertionError):
                 self.ahead()
-                self.assertIsNone(map_loader._ahead)
+                self.assertIsNone(helper_ahead._ahead)
         # One at a time: another unit's stops build its own.
         other = os.path.join(self.top, "other")
         shutil.copytree(GENERATED, other)
         with mock.patch.object(map_helper, "_HELPER", "import time; time.sleep(60)"):
-            map_loader.build_ahead("ORDERS_", os.path.join(other, "orders.c"), [other])
-            self.addCleanup(map_loader.stop_ahead)
-        running = map_loader._ahead
+            helper_ahead.start("ORDERS_", os.path.join(other, "orders.c"), [other])
+            self.addCleanup(helper_ahead.stop)
+        running = helper_ahead._ahead
         with mock.patch.object(map_helper, "start", side_effect=AssertionError):
             shutil.rmtree(os.path.join(self.top, "cache"), ignore_errors=True)
-            map_loader._kept.clear()
+            disk_maps._kept.clear()
             self.ahead()
-        self.assertIs(map_loader._ahead, running)
-        map_loader.stop_ahead()
+        self.assertIs(helper_ahead._ahead, running)
+        helper_ahead.stop()
         with self.assertRaises(ChildProcessError):
             os.waitpid(-1, os.WNOHANG)
 
@@ -349,10 +349,10 @@ class MapHelper(unittest.TestCase):
                                "import os, signal, time; time.sleep(0.2); os.kill(os.getppid(), signal.SIGINT); "
                                "time.sleep(60)"):
             self.ahead()
-        with mock.patch.object(map_loader, "_Unit", side_effect=AssertionError), \
+        with mock.patch.object(unit_maps, "Unit", side_effect=AssertionError), \
                 self.assertRaises(KeyboardInterrupt):
             self.load()
-        self.assertIsNone(map_loader._ahead)
+        self.assertIsNone(helper_ahead._ahead)
         with self.assertRaises(ChildProcessError):
             os.waitpid(-1, os.WNOHANG)
 
@@ -368,7 +368,7 @@ class MapHelper(unittest.TestCase):
         for why, patch in cases:
             with self.subTest(why), patch, mock.patch.object(map_helper, "build", side_effect=AssertionError):
                 self.assertIs(type(self.load()), ProgramMap)
-                map_loader._units.clear()
+                units_in_memory._units.clear()
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ from decimal import Decimal
 from unittest import mock
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import map_build, map_helper, map_loader
+from glimber_gdb.datamap import c_alongside, map_build, map_loader, unit_maps, units_in_memory
 from glimber_gdb.generated import generated_c
 from glimber_gdb.source import compile_options, data_entries, record_layout, unit_names
 from glimber_gdb.system import fork_call
@@ -236,22 +236,22 @@ class ComputedLayoutAgreesWithCobc(unittest.TestCase):
                 stem = source[:-4]
                 path, dirs = os.path.join(self.top, folder, source), [os.path.join(self.top, folder)]
                 functions = generated_c.c_programs(read(os.path.join(dirs[0], stem + ".c")))[1]
-                map_loader._units.clear()
+                units_in_memory._units.clear()
                 wanted = {function: map_loader.load_map(function, path, dirs) for function in functions}
                 for how, patch in (("alongside", mock.patch.object(fork_call, "_processors", return_value=2)),
                                    ("the child fails", child_fails), ("no child", no_child)):
-                    with self.subTest(folder=folder, how=how), \
-                            mock.patch.object(map_helper, "in_helper", True), patch:
-                        map_loader._units.clear()
+                    alongside = c_alongside.ChildReader()
+                    with self.subTest(folder=folder, how=how), patch:
+                        units_in_memory._units.clear()
                         for function, program_map in wanted.items():
-                            built = map_loader.load_map(function, path, dirs)
+                            built = map_loader.load_map(function, path, dirs, alongside=alongside)
                             self.assertEqual((built.items, built.options, built.compiled, built.passed_sizes,
                                               built.storage_sizes),
                                              (program_map.items, program_map.options, program_map.compiled,
                                               program_map.passed_sizes, program_map.storage_sizes))
                         self.assertTrue(wanted)
-                        map_loader.finish_alongside()
-        map_loader._units.clear()
+                        alongside.finish()
+        units_in_memory._units.clear()
 
 
 def attr(type_, digits=0, scale=0, flags=0, pic=None):
@@ -277,7 +277,10 @@ class MapFromGeneratedFiles(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def load(self, function="ORDERS_", source=None, dirs=None):
-        return map_loader.load_map(function, source or self.orders, dirs or [self.folder])
+        return self.load_map(function, source or self.orders, dirs or [self.folder])
+
+    def load_map(self, function, source, dirs):
+        return map_loader.load_map(function, source, dirs)
 
     def test_items_of_each_program(self):
         local = StorageRef("cob_local_ptr", True)
@@ -372,7 +375,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
             with self.subTest(function=function, source=source, dirs=dirs):
                 for _ in range(2):   # built, then from the cache
                     with self.assertRaises(GlimberError):
-                        map_loader.load_map(function, source, dirs)
+                        self.load_map(function, source, dirs)
 
     def test_search_dirs_are_tried_in_order(self):
         empty = tempfile.mkdtemp(prefix="glimber-data-map-empty-")
@@ -400,7 +403,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
                             shutil.copy(os.path.join(GENERATED, name), folder)
                     dirs = [folder] if removed or function != "ORDERS_" else [os.path.join(folder, "gone")]
                     with self.assertRaises(GlimberError) as raised:
-                        map_loader.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
+                        self.load_map(function, os.path.join(folder, "orders.cbl"), dirs)
                     message = str(raised.exception)
                     program = "SHIPPING" if function.startswith("SHIPPING") else function.rstrip("_")
                     self.assertTrue(message.startswith("glimber: no data map for %s: " % program), message)
@@ -433,7 +436,7 @@ class MapFromGeneratedFiles(unittest.TestCase):
         open(blocker, "w").close()
         with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
             outer = self.load("ORDERS_")
-            [(_stamps, unit, _why)] = [cached for key, cached in map_loader._units.items()
+            [(_stamps, unit, _why)] = [cached for key, cached in units_in_memory._units.items()
                                        if key[0] == self.orders]
             self.assertIsNotNone(unit.source_programs)     # the nested program has no map yet
             self.assertEqual([program.code is None for program in unit.programs], [True, False])
@@ -477,10 +480,10 @@ class MapFromGeneratedFiles(unittest.TestCase):
             real_build(source, *rest)
             raise RuntimeError("made to fail")
 
-        real_build = map_loader.build_program_map
+        real_build = unit_maps.build_program_map
         cases = [
             (mock.patch.object(map_build, "_let_go", fails_after_first_record), "ORDERS_"),
-            (mock.patch.object(map_loader, "build_program_map", fails_once_built), "ORDERS_"),
+            (mock.patch.object(unit_maps, "build_program_map", fails_once_built), "ORDERS_"),
             (mock.patch.object(map_build, "_let_go", fails_after_first_record), "SHIPPING_0_"),
         ]
         with mock.patch.dict(os.environ, {"XDG_CACHE_HOME": blocker}):
@@ -493,10 +496,10 @@ class MapFromGeneratedFiles(unittest.TestCase):
                             shutil.copy(os.path.join(GENERATED, name), folder)
                         source = os.path.join(folder, "orders.cbl")
                         with failure, self.assertRaises(RuntimeError):
-                            map_loader.load_map(function, source, [folder])
-                        self.assertEqual(map_loader.load_map(function, source, [folder]).items, wanted[function])
+                            self.load_map(function, source, [folder])
+                        self.assertEqual(self.load_map(function, source, [folder]).items, wanted[function])
                         other = "SHIPPING_0_" if function == "ORDERS_" else "ORDERS_"
-                        self.assertEqual(map_loader.load_map(other, source, [folder]).items, wanted[other])
+                        self.assertEqual(self.load_map(other, source, [folder]).items, wanted[other])
                     finally:
                         shutil.rmtree(folder)
 
@@ -540,20 +543,11 @@ class MapFromGeneratedFiles(unittest.TestCase):
                     # The file seems to have grown by a byte once read.
                     yield from real(handle, size, length + (os.path.basename(handle.name) == name))
                 with self.subTest(name=name):
-                    map_loader._units.clear()
+                    units_in_memory._units.clear()
                     with mock.patch.object(generated_c, "text_chunks", changing):
                         with self.assertRaisesRegex(GlimberError, "changed while it was read"):
                             self.load()
                     self.assertEqual(self.load().find("ORDER-LINE-IN")[0].size, 40)
-
-    def test_a_c_file_that_changes_while_it_is_read_gives_no_map(self):
-        path = os.path.join(self.folder, "orders.c")
-        chunks = map_loader._Files().chunks(path, 4096)
-        next(chunks)
-        with open(path, "ab") as handle:
-            handle.write(b"/* more */\n" * 1000)
-        with self.assertRaisesRegex(map_loader._NoMap, "changed while it was read"):
-            list(chunks)
 
     def test_files_that_come_later_are_seen(self):
         earlier = tempfile.mkdtemp(prefix="glimber-data-map-earlier-")
@@ -616,19 +610,20 @@ class MapFromGeneratedFilesInAHelper(MapFromGeneratedFiles):
 
     def setUp(self):
         super().setUp()
-        in_helper = mock.patch.object(map_helper, "in_helper", True)
-        in_helper.start()
-        self.addCleanup(in_helper.stop)
+        self.alongside = c_alongside.ChildReader()
         # A child on a machine of one processor too.
         two = mock.patch.object(fork_call, "_processors", return_value=2)
         two.start()
         self.addCleanup(two.stop)
-        self.addCleanup(lambda: self.assertTrue(map_loader.finish_alongside()))
+        self.addCleanup(lambda: self.assertTrue(self.alongside.finish()))
+
+    def load_map(self, function, source, dirs):
+        return map_loader.load_map(function, source, dirs, alongside=self.alongside)
 
     def test_a_unit_lets_go_of_its_texts_once_every_program_has_its_map(self):
         # The child read the facts of every program at once: none has its code.
         outer = self.load("ORDERS_")
-        [(_stamps, unit, _why)] = [cached for key, cached in map_loader._units.items() if key[0] == self.orders]
+        [(_stamps, unit, _why)] = [cached for key, cached in units_in_memory._units.items() if key[0] == self.orders]
         self.assertIsNotNone(unit.source_programs)     # the nested program has no map yet
         self.assertEqual([program.code for program in unit.programs], [None, None])
         self.assertEqual(unit.c.ahead[0], None)
