@@ -9,10 +9,11 @@ import os
 from glimber_gdb import GlimberError
 from glimber_gdb.datamap import disk_maps, helper_ahead, map_helper, unit_files
 from glimber_gdb.datamap.stamped_files import stamp_or_none, unchanged
+from glimber_gdb.system.bounded import Bounded
 
 # (source_path, search_dirs, function) -> (stamps, message) of a unit in
 # which a helper found no map of the function.
-_no_map_in_helper = {}
+_no_map_in_helper = Bounded(64)
 
 
 def program_map(key, function_name, line_file=None):
@@ -38,8 +39,6 @@ def program_map(key, function_name, line_file=None):
                                 [(path, stamp_or_none(path)) for path in paths])
     if isinstance(done, map_helper.NoMap):
         if done.stamps:
-            if len(_no_map_in_helper) > 64:
-                _no_map_in_helper.clear()
             _no_map_in_helper[key + (function_name,)] = (done.stamps, done.why)
         raise GlimberError(done.why)
     return disk_maps.kept_map(key, function_name) if done else None
