@@ -45,3 +45,6 @@ python print(reports(), line())
 python resume()
 python print(listed())
 echo >>>\n
+# The program runs to its end, so that program.out holds all it DISPLAYs.
+python [b.delete() for b in gdb.breakpoints() if b.number > 0]
+continue

@@ -6,7 +6,7 @@ machine and run, and the breakpoints counted.
 resume(COMMAND) runs a GDB command and prints its lines but those that differ
 between machines and runs: the one line a probe says where hardware
 watchpoints never fire (kept in `notices`), libthread_db's lines, process
-numbers; a GDB error is printed as "error: MESSAGE". The lines are kept in
+numbers, addresses (ADDR); a GDB error is printed as "error: MESSAGE". The lines are kept in
 `said` too: GDB writes "[Inferior N (process M) exited ...]" past any
 to_string, so a case runs a command that ends the program outside its marked
 lines and prints exited() inside them.
@@ -36,7 +36,7 @@ def resume(command="continue"):
         if line.startswith(NEVER_FIRE):
             notices.append(line)
         elif line and not line.startswith(_VARYING):
-            said.append(re.sub(r"process \d+", "process N", line))
+            said.append(re.sub(r"0x[0-9a-f]+", "ADDR", re.sub(r"process \d+", "process N", line)))
     if said:
         print("\n".join(said))
 
@@ -55,6 +55,15 @@ def reports():
 def listed():
     """The numbers of the breakpoints info breakpoints lists."""
     return sorted(b.number for b in gdb.breakpoints() if b.number > 0)
+
+
+def what(number):
+    """What info breakpoints lists for breakpoint `number` (its last column), addresses as ADDR."""
+    for line in gdb.execute("info breakpoints", to_string=True).splitlines():
+        words = line.split(None, 5)
+        if words and words[0] == str(number):
+            return re.sub(r"0x[0-9a-f]+", "ADDR", words[-1])
+    return None
 
 
 def hidden():

@@ -145,7 +145,7 @@ class _StatementStop(gdb.Breakpoint):
     """A statement start where a watch compares its item or reports its change."""
 
     def __init__(self, watch, address, internal):
-        super().__init__("*%d" % address, internal=internal)
+        super().__init__("*%#x" % address, internal=internal)
         self.silent = _SILENT_STOPS
         self.watch = watch
 
