@@ -59,10 +59,11 @@ def listed():
 
 def what(number):
     """What info breakpoints lists for breakpoint `number` (its last column), addresses as ADDR."""
-    for line in gdb.execute("info breakpoints", to_string=True).splitlines():
-        words = line.split(None, 5)
-        if words and words[0] == str(number):
-            return re.sub(r"0x[0-9a-f]+", "ADDR", words[-1])
+    lines = gdb.execute("info breakpoints", to_string=True).splitlines()
+    column = lines[0].index("What")
+    for line in lines[1:]:
+        if line.split(None, 1)[:1] == [str(number)]:
+            return re.sub(r"0x[0-9a-f]+", "ADDR", line[column:])
     return None
 
 

@@ -41,6 +41,7 @@ they are deleted at the next safe moment: a stop, a prompt, a glimber-watch or
 glimber-set; what a stop() decided about breakpoints is carried out there too.
 """
 
+import functools
 import os
 
 import gdb
@@ -570,6 +571,19 @@ def forget_writes():
         watch.pending_old = None
 
 
+def _event_handler(handler):
+    """A handler GDB calls on an event: a failure (the program gone from
+    under it, say) is no traceback for the user."""
+    @functools.wraps(handler)
+    def handle(*args):
+        try:
+            handler(*args)
+        except Exception:
+            pass
+    return handle
+
+
+@_event_handler
 def _on_deleted(breakpoint):
     # GDB may be walking its breakpoint list, holding the next one, which can
     # be one of this watch's: nothing is deleted here (see tidy).
@@ -578,12 +592,14 @@ def _on_deleted(breakpoint):
             watch.end()
 
 
+@_event_handler
 def _on_modified(breakpoint):
     for watch in _watches:
         if watch.owns(breakpoint):
             watch.follow()
 
 
+@_event_handler
 def _on_exited(event):
     """A LOCAL-STORAGE item ends with the process too, returned or not; the
     next process starts every other watch of the inferior afresh."""
@@ -597,12 +613,14 @@ def _on_exited(event):
             watch.storage_gone("the process ended")
 
 
+@_event_handler
 def _on_inferior_deleted(event):
     for watch in list(_watches):
         if not watch.inferior.is_valid() or watch.inferior.num == getattr(event.inferior, "num", None):
             watch.inferior_gone()
 
 
+@_event_handler
 def _on_stop(event):
     """After a watch reported, where the program stopped, as GDB shows a stop."""
     tidy()
@@ -620,6 +638,7 @@ def _on_stop(event):
     gdb.write(where[4:] if where.startswith("#0  ") else where)
 
 
+@_event_handler
 def _on_prompt():
     tidy()
 
