@@ -23,9 +23,10 @@ also set on the program's module_stmt, which the generated code stores before
 every statement.  At the first statement start where module_stmt holds a new
 value the answer is known: the probe fired (the watch goes on in hardware
 alone) or it did not (hardware watchpoints never fire here: the watch and all
-later ones compare at each statement, and one line says so).  A probe never
-takes a machine whose watchpoints do not fire for one where they do: only a
-hit says they work.
+later ones compare at each statement, and one line says so).  Its statement
+stops and the probe rest from the program's next stop on (a stop() changes no
+breakpoint).  A probe never takes a machine whose watchpoints do not fire for
+one where they do: only a hit says they work.
 
 A watch belongs to the inferior it was set in: its breakpoints, which GDB
 also puts in another inferior running the same program, look in that one
@@ -663,9 +664,10 @@ shows at the caller's next statement).
 Some virtual machines take hardware watchpoints and never fire them, so the
 first hardware watch of a session also compares at each statement until the
 program's next statement has shown whether a hardware watchpoint (set on the
-statement number the program stores before each statement) fires.  If it does
-not, that watch and every later one compare at each statement, and one line
-says so; -statements skips the question.
+statement number the program stores before each statement) fires, and on
+until the program next stops.  If it does not fire, that watch and every
+later one compare at each statement, and one line says so; -statements skips
+the question.
 It is one GDB watchpoint or breakpoint (info breakpoints, delete, disable);
 what changes while it is disabled is not reported, nor what glimber-set writes.
 A watch looks in the inferior it was set in; a new process there (run again)
