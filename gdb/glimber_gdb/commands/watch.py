@@ -229,7 +229,7 @@ class _Probe:
             return True
         try:
             now = self.read()
-        except gdb.MemoryError:
+        except gdb.error:  # gdb.MemoryError among them
             return None
         if self.inferior.pid != self.pid:
             # A new process: its own first statement number is no news.
@@ -266,7 +266,7 @@ def _probe_answered(fires, current):
         if watch is not current:
             try:
                 changed = watch.read() != watch.last
-            except gdb.MemoryError:
+            except gdb.error:  # gdb.MemoryError among them
                 changed = True
         if changed:
             watch.pending_old = watch.last
@@ -524,7 +524,7 @@ class Watch:
             try:
                 self.last = self.read()
                 self.pid = self.inferior.pid
-            except gdb.MemoryError:
+            except gdb.error:  # gdb.MemoryError among them
                 pass
             self.pending_old = None
         self.enabled_before = enabled
@@ -567,7 +567,7 @@ def forget_writes():
         try:
             watch.last = watch.read()
             watch.pid = watch.inferior.pid
-        except gdb.MemoryError:
+        except gdb.error:  # gdb.MemoryError among them
             continue
         watch.pending_old = None
 
