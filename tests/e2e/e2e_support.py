@@ -16,6 +16,7 @@ import sys
 
 SKIP = 77
 PYTHON_ERROR = re.compile(r"Traceback|Python Exception|Error occurred in Python")
+GDB_DIED = re.compile(r"Fatal signal|internal problem|fatal error internal to GDB")
 
 
 def skip(why):
@@ -147,3 +148,9 @@ def marked(text):
 def python_error(text):
     """Whether a Python error of the extension got through to `text`."""
     return bool(PYTHON_ERROR.search(text))
+
+
+def gdb_died(status, text):
+    """Whether gdb ended on a signal (its exit `status` negative, as subprocess
+    gives it) or said in `text` that it met a fatal or internal problem."""
+    return status < 0 or bool(GDB_DIED.search(text))

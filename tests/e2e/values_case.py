@@ -158,7 +158,8 @@ def main():
 
 def one_session(args, work, env, tool, expected_path, log_name):
     """Runs gdb once and checks what it printed; the test's exit status."""
-    session = e2e_support.run(args, cwd=work, env=env).stdout
+    finished = e2e_support.run(args, cwd=work, env=env)
+    session = finished.stdout
     with open(os.path.join(work, log_name), "wb") as log:
         log.write(session)
     log_text = session.decode("utf-8", "replace")
@@ -177,6 +178,9 @@ def one_session(args, work, env, tool, expected_path, log_name):
     status = 0
     if e2e_support.python_error(log_text):
         print("FAILED: the glimber commands let a Python error through")
+        status = 1
+    if e2e_support.gdb_died(finished.returncode, log_text):
+        print("FAILED: gdb died (exit status %d)" % finished.returncode)
         status = 1
     for number in range(max(len(expected), len(actual))):
         want = expected[number] if number < len(expected) else None

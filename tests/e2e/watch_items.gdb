@@ -18,7 +18,12 @@ continue
 enable 3
 continue
 python print(sorted(b.number for b in gdb.breakpoints() if b.number > 0))
+# A deleted watch's hidden breakpoints go at the next safe moment (GDB may be
+# walking its list as it tells of the deletion): the prompt GDB shows next,
+# which a batch session has not, so the case calls it.
+python import glimber_gdb.commands.watch
 delete 3 4
+python glimber_gdb.commands.watch.tidy()
 python print(sorted(b.number for b in gdb.breakpoints() if b.number > 0))
 python print(len([b for b in gdb.breakpoints() if b.number < 0]))
 echo >>>\n
@@ -37,6 +42,7 @@ continue
 continue
 python print(sorted(b.number for b in gdb.breakpoints() if b.number > 0))
 delete 5
+python glimber_gdb.commands.watch.tidy()
 python print(len([b for b in gdb.breakpoints() if b.number < 0]))
 echo >>>\n
 # A one-byte item of the caller gets a hardware watchpoint (some virtual
@@ -46,5 +52,6 @@ glimber-watch STEPS
 echo <<<\n
 python print([b.type == gdb.BP_HARDWARE_WATCHPOINT for b in gdb.breakpoints() if b.number == 7])
 delete 7
+python glimber_gdb.commands.watch.tidy()
 python print(sorted(b.number for b in gdb.breakpoints() if b.number > 0), len([b for b in gdb.breakpoints() if b.number < 0]))
 echo >>>\n

@@ -20,6 +20,10 @@ python resume()
 python print(glimber_watch._hardware_fires is not None, len(notices) == (0 if glimber_watch._hardware_fires else 1))
 python print([w.mode for w in glimber_watch._watches] == ["hardware", "hardware"])
 python print(sorted(b.number for b in gdb.breakpoints() if b.number > 0))
+# A deleted watch's hidden breakpoints go at the next safe moment (GDB may be
+# walking its list as it tells of the deletion): the prompt GDB shows next,
+# which a batch session has not, so the case calls it.
 delete 2 3
+python glimber_watch.tidy()
 python print(len([b for b in gdb.breakpoints() if b.number < 0]))
 echo >>>\n
