@@ -4,9 +4,10 @@
 import gdb
 
 from glimber_gdb.commands import breaks, set_item, show_near, steps, watch
-from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
-from glimber_gdb.inferior import build_ahead, items_near
-from glimber_gdb.rw import resident_tool
+from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
+                                   tui_window)
+from glimber_gdb.inferior import build_ahead
+from glimber_gdb.rw import resident_tool, source_names
 from glimber_gdb.session import output_options, settings
 from glimber_gdb.commands.auto_display import AutoDisplay, current_run
 
@@ -15,7 +16,7 @@ def register(script_dir):
     """Creates everything. Registering again (sourcing glimber.py again)
     replaces it; the stop handler moves to the new state, glimber-auto on or
     off as it was, rather than being left behind as a second one."""
-    items_near.script_dir = script_dir
+    source_names.script_dir = script_dir
     # A reloaded module starts with no memory; the old state is kept on gdb.
     previous = getattr(gdb, "_glimber_auto_command", None)
     # Read before the settings are made anew: newer versions keep on and the
@@ -30,6 +31,9 @@ def register(script_dir):
     show_near.GlimberAutoCommand(auto_display)
     show_near.GlimberPrintCommand()
     frame_filter.register()
+    marker_printers.register()
+    cob_item.CobItemFunction()
+    mi_frames.register()
     field_printer.register()
     cob_function.CobFunction()
     tui_window.register()
