@@ -4,9 +4,10 @@
 import gdb
 
 from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
-from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
-from glimber_gdb.inferior import build_ahead, items_near
-from glimber_gdb.rw import resident_tool
+from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
+                                   tui_window)
+from glimber_gdb.inferior import build_ahead
+from glimber_gdb.rw import resident_tool, source_names
 from glimber_gdb.session import carried, events, output_options, settings
 from glimber_gdb.commands.auto_stop_display import AutoDisplay, current_run
 
@@ -15,7 +16,7 @@ def register(script_dir):
     """Creates everything. Registering again (sourcing glimber.py again)
     replaces it; the stop handler moves to the new state, glimber-auto on or
     off as it was, rather than being left behind as a second one."""
-    items_near.script_dir = script_dir
+    source_names.script_dir = script_dir
     # Whatever an earlier load connected is disconnected before anything of
     # this one is; its glimber-auto is carried over below.
     events.take_over()
@@ -32,6 +33,9 @@ def register(script_dir):
     auto.GlimberAutoCommand(auto_display)
     print_item.GlimberPrintCommand()
     frame_filter.register()
+    marker_printers.register()
+    cob_item.CobItemFunction()
+    mi_frames.register()
     field_printer.register()
     cob_function.CobFunction()
     tui_window.register()

@@ -55,7 +55,7 @@ nothing is written. The item's new line is printed."""
     @guarded
     def invoke(self, argument, from_tty):
         reference, value_text = split_assignment(argument)
-        located = item_storage.locate(reference, self._name, SET_USAGE)
+        located = item_storage.locate(reference, SET_USAGE)
         # The program's -fsign and DECIMAL-POINT change what its MOVE stores.
         options = item_values.display_options(located.reader)
         literal = encode.parse_literal(value_text, options)

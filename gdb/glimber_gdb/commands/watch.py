@@ -681,7 +681,7 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
         reference = argument.split(None, 1)[1] if statements_only and len(words) > 1 else argument
         if not reference.strip() or (statements_only and len(words) == 1):
             raise GlimberError(WATCH_USAGE)
-        located = item_storage.locate(reference, self._name, WATCH_USAGE)
+        located = item_storage.locate(reference, WATCH_USAGE)
         if located.item.condition is not None:
             raise GlimberError("glimber-watch: %s is a condition name; watch its item" % located.text)
         watch = Watch(located, statements_only)

@@ -73,17 +73,17 @@ class ProgramMap:
         wanted = tuple(q.upper() for q in qualifiers)
         return [item for item in self.named(name) if qualifies(wanted, item.qualifiers)]
 
-    def find_one(self, name, qualifiers=(), command="glimber-print"):
-        """The one item NAME [OF Q]... names; GlimberError, saying why, when
-        it names none or several."""
+    def find_one(self, name, qualifiers=()):
+        """The one item NAME [OF Q]... names; GlimberError, saying why (as
+        glimber says it: whoever reports it names itself), when it names none
+        or several."""
         found = self.find(name, qualifiers)
         asked = " OF ".join((name.upper(),) + tuple(q.upper() for q in qualifiers))
         if not found:
-            raise GlimberError("%s: no data item %s in program %s" % (command, asked, self.program_id))
+            raise GlimberError("glimber: no data item %s in program %s" % (asked, self.program_id))
         if len(found) > 1:
-            raise GlimberError("%s: %s is ambiguous in program %s: %s" % (
-                command, asked, self.program_id, ", ".join(
-                    label(item, self.qualifiers_shown(item)) for item in found)))
+            raise GlimberError("glimber: %s is ambiguous in program %s: %s" % (
+                asked, self.program_id, ", ".join(label(item, self.qualifiers_shown(item)) for item in found)))
         return found[0]
 
     def qualifiers_shown(self, item):

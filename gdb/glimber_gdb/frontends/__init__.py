@@ -1,2 +1,3 @@
 # SPDX-License-Identifier: MIT
-"""What front ends show: the frame filter and its locals, pretty-printers, $cob and the TUI window."""
+"""What front ends show: the frame filter and its locals, the items' markers and their printer, MI's frame filters
+turned on, cob_field's printer, $cob, $cob_item and the TUI window."""

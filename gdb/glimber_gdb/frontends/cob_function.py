@@ -15,7 +15,7 @@ from glimber_gdb.source import references
 from glimber_gdb.values import reference_values
 from glimber_gdb.libcob.field_attr import (COB_TYPE_NUMERIC_DOUBLE, COB_TYPE_NUMERIC_FLOAT, is_numeric_attr)
 from glimber_gdb.frontends.field_printer import TEXT_LOW_BOUND
-from glimber_gdb.session.guard import internal_error
+from glimber_gdb.session.guard import internal_error, own_prefix
 from glimber_gdb.inferior.inferior_reader import Reader
 from glimber_gdb.values.item_values import Unavailable
 
@@ -29,15 +29,6 @@ DOUBLE_DIGITS = 15
 LONG_LONG = range(-(1 << 63), 1 << 63)
 UNSIGNED_LONG_LONG = range(0, 1 << 64)
 _FLOAT_LAYOUT = {COB_TYPE_NUMERIC_FLOAT: "=f", COB_TYPE_NUMERIC_DOUBLE: "=d"}
-
-
-def _message(error):
-    """The messages of the shared look-up name glimber; here they name $cob."""
-    text = str(error)
-    for prefix in ("glimber-print:", "glimber:"):
-        if text.startswith(prefix):
-            return NAME + ":" + text[len(prefix):]
-    return text
 
 
 def number_value(item, value, data):
@@ -109,7 +100,7 @@ def item_value(text):
     program_map, reference = _items.reference(frame, sal, path, text)
     reader = Reader(frame, program_map)
     options = program_map.options
-    found = reference_values.one_occurrence(reader, program_map, reference, NAME)
+    found = reference_values.one_occurrence(reader, program_map, reference)
     item = found.item
     try:
         data = reader.read(found.address, found.size)
@@ -156,7 +147,7 @@ table item takes all its subscripts. Example: condition 2 $cob("WS-COUNT") > 10"
                                    % NAME) from None
             return item_value(reference)
         except (GlimberError, gdb.GdbError, frame_program.NotCobol) as error:
-            raise gdb.GdbError(printable(_message(error))) from None
+            raise gdb.GdbError(printable(own_prefix(NAME, str(error)))) from None
         except KeyboardInterrupt:
             raise gdb.GdbError("%s: interrupted" % NAME) from None
         except Exception as error:

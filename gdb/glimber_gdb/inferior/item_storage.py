@@ -6,8 +6,6 @@ the selected frame's program, and the inferior bytes it occupies now."""
 import collections
 import os
 
-import gdb
-
 from glimber_gdb import GlimberError
 from glimber_gdb.inferior import frame_program
 from glimber_gdb.source import references
@@ -19,35 +17,24 @@ from glimber_gdb.inferior.inferior_reader import Reader
 Located = collections.namedtuple("Located", "frame reader item label text address size")
 
 
-def _as(command, error):
-    """`error`'s message said by `command` rather than by glimber."""
-    text = str(error)
-    for prefix in ("glimber-print:", "glimber:"):
-        if text.startswith(prefix):
-            return GlimberError(command + ":" + text[len(prefix):])
-    return GlimberError(text)
-
-
-def locate(argument, command, usage):
+def locate(argument, usage):
     """The Located occurrence the reference `argument` names, read as
     glimber-print reads it (its data-name subscripts as they are now);
-    GlimberError (said by `command`, `usage` for no reference) when it names
-    none, several, a table rather than one occurrence, or storage out of reach."""
+    GlimberError (`usage` for no reference; said by glimber, which the
+    command's guard makes its own) when it names none, several, a table
+    rather than one occurrence, or storage out of reach."""
     reference = references.parse(argument, usage)
     frame, sal = frame_program.selected()
-    try:
-        path, _ = frame_program.source_line(sal)
-    except gdb.GdbError as error:
-        raise _as(command, error) from None
+    path, _ = frame_program.source_line(sal)
     try:
         program_map = frame_program.program_map(frame, path)
-    except GlimberError as error:
+    except GlimberError:
         if frame_program.in_cobol(frame, sal) or frame_program.made_by_cobc(frame):
-            raise _as(command, error) from None
-        raise GlimberError("%s: the selected frame is in %s, not in a COBOL program"
-                           % (command, frame.name() or os.path.basename(path))) from None
+            raise
+        raise GlimberError("glimber: the selected frame is in %s, not in a COBOL program"
+                           % (frame.name() or os.path.basename(path))) from None
     reader = Reader(frame, program_map)
-    found = reference_values.one_occurrence(reader, program_map, reference, command)
+    found = reference_values.one_occurrence(reader, program_map, reference)
     return Located(frame, reader, found.item, found.label, found.text, found.address, found.size)
 
 

@@ -10,6 +10,10 @@ import gdb
 
 from glimber_gdb.session import carried, guard
 
+# The program resumed, or its memory or its frames may differ: what was read
+# of it no longer holds.
+RESUMED = ("cont", "memory_changed", "exited")
+
 # event name -> the handlers connected to it, in order
 _handlers = {}
 # event name -> the function connected to gdb.events.<name> for them

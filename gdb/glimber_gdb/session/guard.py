@@ -34,12 +34,16 @@ def internal_error(name, error):
     return "%s: internal error: %s: %s" % (name, type(error).__name__, error)
 
 
+# How the code every command shares (the data map, the references, the
+# tool...) begins a message: it cannot know who asked.
+SHARED_PREFIX = "glimber: "
+
+
 def own_prefix(name, message):
-    """The message as the command `name` says it: a message shared by the
-    commands names the one that failed."""
-    shared = "glimber: "
-    if name != "glimber" and message.startswith(shared):
-        return "%s: %s" % (name, message[len(shared):])
+    """The message as `name` (a command, $cob, $cob_item) says it: the one
+    place a shared message gets the name of what failed, as that reports it."""
+    if name != "glimber" and message.startswith(SHARED_PREFIX):
+        return "%s: %s" % (name, message[len(SHARED_PREFIX):])
     return message
 
 

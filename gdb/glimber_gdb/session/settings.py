@@ -7,6 +7,8 @@ import re
 
 import gdb
 
+from glimber_gdb.session import carried
+
 DEFAULT_RANGE = 3
 
 
@@ -87,7 +89,7 @@ cannot turn MI frame filters off once they are on."""
         self.value = True
 
     def get_set_string(self):
-        if not self.value and getattr(gdb, "_glimber_mi_enabled", False):
+        if not self.value and carried.previous("mi_enabled", getattr(gdb, "_glimber_mi_enabled", False)):
             return ("set glimber mi-locals: frame filters for MI are on already in this session "
                     "and GDB cannot turn them off; MI front ends keep the COBOL locals until GDB restarts")
         return ""

@@ -17,17 +17,16 @@ MAX_OCCURRENCES = 10
 PRINT_USAGE = "glimber-print: usage: glimber-print NAME [OF RECORD]... [(SUBSCRIPT[, ...])] [(START:[LENGTH])]"
 
 
-def check_subscripts(item, subscripts, command="glimber-print"):
-    """GlimberError (said by `command`) unless `subscripts` fit the tables
+def check_subscripts(item, subscripts):
+    """GlimberError (said by glimber) unless `subscripts` fit the tables
     `item` is in (fewer are fine)."""
     tables = len(item.dimensions)
     if len(subscripts) > tables:
         takes = "no subscript" if not tables else "%d subscript%s" % (tables, "s" if tables > 1 else "")
-        raise GlimberError("%s: %s takes %s, not %d" % (command, item.name, takes, len(subscripts)))
+        raise GlimberError("glimber: %s takes %s, not %d" % (item.name, takes, len(subscripts)))
     for subscript, (count, _) in zip(subscripts, item.dimensions):
         if not 1 <= subscript <= count:
-            raise GlimberError("%s: subscript %d of %s is out of range 1..%d"
-                               % (command, subscript, item.name, count))
+            raise GlimberError("glimber: subscript %d of %s is out of range 1..%d" % (subscript, item.name, count))
 
 
 def label(item, qualifiers=(), subscripts=()):

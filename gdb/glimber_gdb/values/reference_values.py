@@ -11,6 +11,9 @@ is read.
 A command that needs one value (glimber-set, glimber-watch, $cob) takes the
 same references through one_occurrence: where glimber-print would show
 <... out of range ...>, it fails with that line as its error.
+
+Errors are said by glimber ("glimber: ..."): what reports one puts its own name
+in its place.
 """
 
 from collections import namedtuple
@@ -26,12 +29,12 @@ class OutOfRange(Exception):
     """The argument is the text to show for the reference's value."""
 
 
-def _term_value(reader, program_map, term, command):
+def _term_value(reader, program_map, term):
     if isinstance(term.value, int):
         return term.value + term.offset
-    item = program_map.find_one(term.value, term.qualifiers, command)
+    item = program_map.find_one(term.value, term.qualifiers)
     if item.dimensions:
-        raise GlimberError("%s: %s is a table; a subscript needs one occurrence" % (command, item.name))
+        raise GlimberError("glimber: %s is a table; a subscript needs one occurrence" % item.name)
     try:
         data = reader.read(reader.base(item.storage) + item.offset, item.size)
     except item_values.Unavailable as unavailable:
@@ -44,27 +47,27 @@ def _term_value(reader, program_map, term, command):
     return int(value) + term.offset
 
 
-def resolve(reader, program_map, reference, command="glimber-print"):
+def resolve(reader, program_map, reference):
     """(the item, its subscripts now, (start, length) now or None, the text of
     the resolved reference); GlimberError when a name is unknown, OutOfRange
     (with the resolved text) when a subscript or position is outside."""
-    item = program_map.find_one(reference.name, reference.qualifiers, command)
+    item = program_map.find_one(reference.name, reference.qualifiers)
     current = item_values.with_current_counts(reader, item)
     if len(reference.subscripts) > len(item.dimensions):
-        item_labels.check_subscripts(item, reference.subscripts, command)   # says how many it takes
-    subscripts = tuple(_term_value(reader, program_map, t, command) for t in reference.subscripts)
+        item_labels.check_subscripts(item, reference.subscripts)   # says how many it takes
+    subscripts = tuple(_term_value(reader, program_map, t) for t in reference.subscripts)
     refmod = None
     if reference.refmod is not None:
         if len(subscripts) != len(item.dimensions):
-            raise GlimberError("%s: %s takes %d subscript%s before a reference modification"
-                               % (command, item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
+            raise GlimberError("glimber: %s takes %d subscript%s before a reference modification"
+                               % (item.name, len(item.dimensions), "s" if len(item.dimensions) > 1 else ""))
         # Within the item's bytes now: an ANY LENGTH item is as long as what
         # was passed, a group ending in an OCCURS DEPENDING ON table as its count.
         if current.size is None:
             raise OutOfRange("%s = %s" % (references.written(reference), item_values.UNREADABLE))
         start, length = reference.refmod
-        start = _term_value(reader, program_map, start, command)
-        length = current.size - start + 1 if length is None else _term_value(reader, program_map, length, command)
+        start = _term_value(reader, program_map, start)
+        length = current.size - start + 1 if length is None else _term_value(reader, program_map, length)
         refmod = (start, length)
     text = item_labels.label(current, reference.qualifiers, subscripts)
     if refmod is not None:
@@ -81,11 +84,11 @@ def resolve(reader, program_map, reference, command="glimber-print"):
     return current, subscripts, refmod, text
 
 
-def value_line_parts(reader, program_map, reference, command="glimber-print"):
+def value_line_parts(reader, program_map, reference):
     """(label, value) for the line of a reference: the label is WRITTEN, or
     WRITTEN = RESOLVED when its names choose what it points at."""
     try:
-        item, subscripts, refmod, text = resolve(reader, program_map, reference, command)
+        item, subscripts, refmod, text = resolve(reader, program_map, reference)
     except OutOfRange as out:
         return _out_of_range_parts(reference, out)
     label = _label(reference, text)
@@ -124,37 +127,36 @@ def _refmod_value(reader, item, subscripts, refmod):
 Occurrence = namedtuple("Occurrence", "item subscripts text label address size")
 
 
-def resolved(reader, program_map, reference, command):
-    """resolve(), a reference pointing outside its item now being the error
-    of `command` that reads as glimber-print's line for it. Literal
-    subscripts are checked as glimber-print checks them."""
+def resolved(reader, program_map, reference):
+    """resolve(), a reference pointing outside its item now being an error
+    that reads as glimber-print's line for it. Literal subscripts are checked
+    as glimber-print checks them."""
     if references.is_plain(reference):
-        item = program_map.find_one(reference.name, reference.qualifiers, command)
-        item_labels.check_subscripts(item, tuple(t.value for t in reference.subscripts), command)
+        item = program_map.find_one(reference.name, reference.qualifiers)
+        item_labels.check_subscripts(item, tuple(t.value for t in reference.subscripts))
     try:
-        return resolve(reader, program_map, reference, command)
+        return resolve(reader, program_map, reference)
     except OutOfRange as out:
-        raise GlimberError("%s: %s = %s" % ((command,) + _out_of_range_parts(reference, out))) from None
+        raise GlimberError("glimber: %s = %s" % _out_of_range_parts(reference, out)) from None
 
 
-def one_occurrence(reader, program_map, reference, command):
+def one_occurrence(reader, program_map, reference):
     """The Occurrence `reference` names now: one occurrence of an item, or
-    bytes of one; GlimberError (said by `command`) when it names none, a
-    table, or storage that cannot be had. Data names in it are read now, once."""
-    item, subscripts, refmod, text = resolved(reader, program_map, reference, command)
+    bytes of one; GlimberError when it names none, a table, or storage that
+    cannot be had. Data names in it are read now, once."""
+    item, subscripts, refmod, text = resolved(reader, program_map, reference)
     if len(subscripts) < len(item.dimensions):
-        raise GlimberError("%s: %s is a table; name one occurrence, as in %s" % (
-            command, item.name, item_labels.label(item, reference.qualifiers, (1,) * len(item.dimensions))))
+        raise GlimberError("glimber: %s is a table; name one occurrence, as in %s" % (
+            item.name, item_labels.label(item, reference.qualifiers, (1,) * len(item.dimensions))))
     if refmod is not None:
         if item.condition is not None:
-            raise GlimberError("%s: %s is a condition name; it takes no reference modification"
-                               % (command, item.name))
+            raise GlimberError("glimber: %s is a condition name; it takes no reference modification" % item.name)
         item = _refmod_part(item, refmod)
     if item.size is None:
-        raise GlimberError("%s: %s is %s" % (command, text, item_values.UNREADABLE))
+        raise GlimberError("glimber: %s is %s" % (text, item_values.UNREADABLE))
     try:
         base = reader.base(item.storage)
     except item_values.Unavailable as unavailable:
-        raise GlimberError("%s: %s is %s" % (command, text, unavailable.args[0])) from None
+        raise GlimberError("glimber: %s is %s" % (text, unavailable.args[0])) from None
     offsets, _ = item_labels.occurrences(item, subscripts)
     return Occurrence(item, subscripts, text, _label(reference, text), base + offsets[0], item.size)

@@ -85,10 +85,10 @@ class FindTest(unittest.TestCase):
 
     def test_find_one_names_none_or_the_rivals_just_enough(self):
         self.assertIs(self.map.find_one("y"), self.lone)
-        with self.assertRaisesRegex(GlimberError, r"^glimber-print: no data item Z OF A in program PROG$"):
+        with self.assertRaisesRegex(GlimberError, r"^glimber: no data item Z OF A in program PROG$"):
             self.map.find_one("z", ("a",))
         with self.assertRaisesRegex(
-                GlimberError, r"^glimber-print: X is ambiguous in program PROG: X\(1\.\.3\) OF A, X OF B$"):
+                GlimberError, r"^glimber: X is ambiguous in program PROG: X\(1\.\.3\) OF A, X OF B$"):
             self.map.find_one("X")
 
     def test_named_gives_every_item_of_the_name_in_map_order(self):

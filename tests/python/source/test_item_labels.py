@@ -25,12 +25,12 @@ class SubscriptTest(unittest.TestCase):
             (one, (12,), None),
             (two, (2,), None),
             (two, (2, 3), None),
-            (plain, (1,), "glimber-print: TOTAL takes no subscript, not 1"),
-            (one, (1, 1), "glimber-print: ELT takes 1 subscript, not 2"),
-            (two, (1, 1, 1), "glimber-print: CELL takes 2 subscripts, not 3"),
-            (one, (0,), "glimber-print: subscript 0 of ELT is out of range 1..12"),
-            (one, (13,), "glimber-print: subscript 13 of ELT is out of range 1..12"),
-            (two, (1, 4), "glimber-print: subscript 4 of CELL is out of range 1..3"),
+            (plain, (1,), "glimber: TOTAL takes no subscript, not 1"),
+            (one, (1, 1), "glimber: ELT takes 1 subscript, not 2"),
+            (two, (1, 1, 1), "glimber: CELL takes 2 subscripts, not 3"),
+            (one, (0,), "glimber: subscript 0 of ELT is out of range 1..12"),
+            (one, (13,), "glimber: subscript 13 of ELT is out of range 1..12"),
+            (two, (1, 4), "glimber: subscript 4 of CELL is out of range 1..3"),
         ]
         for target, subscripts, message in cases:
             with self.subTest(name=target.name, subscripts=subscripts):

@@ -152,8 +152,8 @@ class OneOccurrenceTest(TableFixture):
     """What glimber-set, glimber-watch and $cob take: the same references, one
     occurrence (or bytes of one) each, or the error glimber-print's line tells."""
 
-    def occurrence(self, text, command="cmd"):
-        return reference_values.one_occurrence(self.memory, self.map, parse(text), command)
+    def occurrence(self, text):
+        return reference_values.one_occurrence(self.memory, self.map, parse(text))
 
     def test_occurrences(self):
         cases = [
@@ -185,20 +185,20 @@ class OneOccurrenceTest(TableFixture):
 
     def test_errors(self):
         cases = [
-            ("WS-T", "cmd: WS-T is a table; name one occurrence, as in WS-T(1)"),
-            ("WS-T(5)", "cmd: subscript 5 of WS-T is out of range 1..4"),
-            ("WS-T(1, 1)", "cmd: WS-T takes 1 subscript, not 2"),
-            ("WS-TEXT(WS-I)", "cmd: WS-TEXT takes no subscript, not 1"),
-            ("WS-T(1:2)", "cmd: WS-T takes 1 subscript before a reference modification"),
-            ("NOPE", "cmd: no data item NOPE in program P"),
-            ("WS-T(NOPE)", "cmd: no data item NOPE in program P"),
-            ("WS-T(WS-T)", "cmd: WS-T is a table; a subscript needs one occurrence"),
-            ("T-HELLO(1:2)", "cmd: T-HELLO is a condition name; it takes no reference modification"),
+            ("WS-T", "glimber: WS-T is a table; name one occurrence, as in WS-T(1)"),
+            ("WS-T(5)", "glimber: subscript 5 of WS-T is out of range 1..4"),
+            ("WS-T(1, 1)", "glimber: WS-T takes 1 subscript, not 2"),
+            ("WS-TEXT(WS-I)", "glimber: WS-TEXT takes no subscript, not 1"),
+            ("WS-T(1:2)", "glimber: WS-T takes 1 subscript before a reference modification"),
+            ("NOPE", "glimber: no data item NOPE in program P"),
+            ("WS-T(NOPE)", "glimber: no data item NOPE in program P"),
+            ("WS-T(WS-T)", "glimber: WS-T is a table; a subscript needs one occurrence"),
+            ("T-HELLO(1:2)", "glimber: T-HELLO is a condition name; it takes no reference modification"),
         ]
         # Where glimber-print shows the line, the error is that line.
         shown_as_line = ["WS-T(WS-I + 2)", "WS-TEXT(WS-I:4)", "WS-TEXT(6:1)", "WS-T(WS-TEXT)"]
-        cases += [(text, "cmd: %s = %s" % self.line(text)) for text in shown_as_line]
-        self.assertEqual(cases[-4][1], "cmd: WS-T(WS-I + 2) = WS-T(5) = <subscript 1 out of range 1..4>")
+        cases += [(text, "glimber: %s = %s" % self.line(text)) for text in shown_as_line]
+        self.assertEqual(cases[-4][1], "glimber: WS-T(WS-I + 2) = WS-T(5) = <subscript 1 out of range 1..4>")
         for text, message in cases:
             with self.subTest(text=text):
                 with self.assertRaises(GlimberError) as raised:
