@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import auto, breaks, info_locals, print_item, set_item, show_near, steps, watch
 from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
 from glimber_gdb.inferior import build_ahead, items_near
 from glimber_gdb.rw import resident_tool
@@ -37,6 +37,7 @@ def register(script_dir):
     watch.register()
     steps.register(auto_display)
     breaks.register()
+    info_locals.register()
     build_ahead.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
