@@ -15,6 +15,7 @@ delete 2-5
 python tty('glimber-break SUB-HELPER if $cob("LK-COUNTER") > 1000')
 python tty('glimber-break FINISH-PARA OF STEPMAIN IF $cob("TOTAL") > 0')
 glimber-break FIRST-PARA if no_such_symbol
+glimber-break FINISH-PARA if no_such_symbol
 glimber-break FIRST-PARA if
 python print([(b.number, b.condition) for b in gdb.breakpoints()])
 run > program.out

@@ -238,9 +238,6 @@ refuses it)."""
         except ValueError as error:
             raise gdb.GdbError("glimber-break: %s" % error) from None
         places, pending = _places(name, qualifiers)
-        if len(places) > 1:
-            gdb.write("glimber-break: %s is in %d places: %s; breaking in each\n" % (
-                name, len(places), ", ".join(label.qualified() for _, label in places)))
         locations = []
         for c_path, label in places:
             location = _location(c_path, label.first)
@@ -250,13 +247,17 @@ refuses it)."""
             if gdb.parameter("breakpoint pending") is False:
                 raise gdb.GdbError("glimber-break: %s is in %s, which is not loaded yet, and "
                                    "breakpoint pending is off" % (name, _files(places)))
-            gdb.write("glimber-break: %s is in %s, which is not loaded yet: the breakpoint is pending "
-                      "until it is\n" % (name, _files(places)))
             addresses = [[] for _ in locations]
         else:
             # Each checked before any is made: a condition that does not
             # parse makes none.
             addresses = [_addresses(location, condition) for location in locations]
+        if len(places) > 1:
+            gdb.write("glimber-break: %s is in %d places: %s; breaking in each\n" % (
+                name, len(places), ", ".join(label.qualified() for _, label in places)))
+        if pending:
+            gdb.write("glimber-break: %s is in %s, which is not loaded yet: the breakpoint is pending "
+                      "until it is\n" % (name, _files(places)))
         for location, found in zip(locations, addresses):
             if from_tty:
                 for address in found:
