@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import auto, breaks, info_locals, print_item, set_item, show_near, steps, watch
 from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
                                    tui_window)
 from glimber_gdb.inferior import build_ahead
@@ -43,6 +43,7 @@ def register(script_dir):
     watch.register()
     steps.register(auto_display)
     breaks.register()
+    info_locals.register()
     build_ahead.register()
     carried.keep("auto_display", auto_display)
     if hasattr(gdb, "_glimber_auto_command"):

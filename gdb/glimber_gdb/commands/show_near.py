@@ -6,7 +6,8 @@ import gdb
 from glimber_gdb.inferior import frame_program, items_near, statement
 from glimber_gdb.session import settings
 from glimber_gdb.inferior.items_near import NO_NAMES, names_near
-from glimber_gdb.session.guard import guarded
+from glimber_gdb.commands.name_completion import option_completions
+from glimber_gdb.session.guard import guarded, quiet
 from glimber_gdb.session.output_options import write_lines
 
 
@@ -68,3 +69,7 @@ glimber ("layout glimber") puts it beside the source."""
         write_lines(lines)
         if message:
             raise gdb.GdbError(message)
+
+    @quiet
+    def complete(self, text, word):
+        return option_completions(text, word, ("-names",))

@@ -16,7 +16,7 @@ import gdb
 
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path, statement
-from glimber_gdb.session.guard import guarded
+from glimber_gdb.session.guard import guarded, own_prefix
 
 
 def frame_outline(frame):
@@ -130,7 +130,7 @@ class _Session:
             gdb.selected_thread().ptid
             gdb.newest_frame()
         except (gdb.error, AttributeError):
-            raise gdb.GdbError("%s: the program is not being run" % self.name) from None
+            raise gdb.GdbError(own_prefix(self.name, frame_program.NOT_BEING_RUN)) from None
         self.suppressed = gdb.parameter("suppress-cli-notifications")
         gdb.events.stop.connect(self._on_stop)
         gdb.events.exited.connect(self._on_exit)
@@ -421,6 +421,11 @@ class _SteppingCommand(gdb.Command):
         count = self._count(argument)
         with _Session(self._name, self.auto_display) as session:
             start = gdb.newest_frame()
+            # Stepping there would find no COBOL line to stop on, and the
+            # program would run to its end.
+            built_without_g = frame_program.compiled_without_g(start)
+            if built_without_g:
+                raise frame_program.without_g(self._name, built_without_g)
             function = _function_name(start)
             try:
                 for _ in range(count):
