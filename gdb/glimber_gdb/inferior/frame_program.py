@@ -9,7 +9,7 @@ import re
 import gdb
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import map_loader
+from glimber_gdb.datamap import map_loader, units_in_memory
 from glimber_gdb.inferior import build_identity, source_path
 # Raised here; the guard of every command expects it.
 from glimber_gdb.session.guard import NotCobol  # noqa: F401
@@ -132,7 +132,7 @@ def program_map(frame, path):
     except GlimberError:
         # cobc writes main (under -x) into the generated C beside the
         # programs: a function of the unit that is none of its programs is C.
-        functions = map_loader.unit_functions(*arguments[1:])
+        functions = units_in_memory.functions_of(*arguments[1:])
         if functions and name not in functions:
             raise GlimberError("glimber: the selected frame is in %s, not in a COBOL program" % name) from None
         raise
