@@ -648,21 +648,21 @@ class DisplayTextTest(unittest.TestCase):
     def test_numeric_items_read_as_display_prints_them(self):
         for clause, fields, raw, shown in DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields)), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields)), shown)
 
     def test_program_wide_options_are_followed(self):
         for options, rows in ((NOT_PRETTY, DISPLAYED_NOT_PRETTY), (EBCDIC_SIGN, DISPLAYED_EBCDIC_SIGN),
                               (DECIMAL_COMMA, DISPLAYED_DECIMAL_COMMA)):
             for clause, fields, raw, shown in rows:
                 with self.subTest(options=options, clause=clause, raw=raw):
-                    self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), options), shown)
+                    self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), options), shown)
 
     def test_the_default_options_are_those_of_plain_cobc(self):
         for clause, fields, raw, shown in DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), decode.DEFAULT_OPTIONS),
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), decode.DEFAULT_OPTIONS),
                                  shown)
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), None), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), None), shown)
 
     def test_an_ebcdic_sign_is_a_value_and_a_condition(self):
         attr = attr_of((0x10, 3, 0, 0x0001))
@@ -675,7 +675,7 @@ class DisplayTextTest(unittest.TestCase):
     def test_where_display_misleads_the_value_is_kept(self):
         for clause, fields, raw, shown, _display in NOT_AS_DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields)), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields)), shown)
 
     def test_other_items_are_quoted(self):
         for what, attr, data, shown in QUOTED:
