@@ -8,4 +8,4 @@
                                 DEPENDING ON ORD-COUNT
                                 INDEXED BY ORD-IX.
                10  ORD-QTY      PIC S9(3) COMP-3 VALUE ZERO.
-               10  ORD-NOTE     PIC X(4).
+           COPY ORDNOTE.
