@@ -19,5 +19,7 @@ glimber-describe CODE-N
 glimber-describe NO-SUCH
 glimber-describe AMOUNT(1)
 glimber-describe
+complete glimber-describe ord-
+complete glimber-print -x NUM-N
 echo >>>\n
 continue

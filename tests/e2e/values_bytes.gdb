@@ -21,6 +21,8 @@ glimber-print -x NAT-ITEM
 glimber-print -x AMOUNT
 glimber-print -x AMOUNT(2)
 glimber-print -x AMOUNTS(4:3)
+glimber-print -x AMOUNT(ORD-COUNT)
+glimber-print -x AMOUNT(ORD-COUNT + 5)
 glimber-print -x CODE-N OF PART-A
 glimber-print -x CODE-N IN PART-B
 glimber-print -x ORD-OPEN
