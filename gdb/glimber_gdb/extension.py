@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, info_locals, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import auto, breaks, describe, info_locals, print_item, set_item, show_near, steps, watch
 from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
                                    tui_window)
 from glimber_gdb.inferior import build_ahead
@@ -32,6 +32,7 @@ def register(script_dir):
     show_near.GlimberCommand(auto_display)
     auto.GlimberAutoCommand(auto_display)
     print_item.GlimberPrintCommand()
+    describe.GlimberDescribeCommand()
     frame_filter.register()
     marker_printers.register()
     cob_item.CobItemFunction()

@@ -29,6 +29,7 @@ Values longer than "show glimber max-chars" are cut, with their full length.
 Related commands ("help COMMAND" tells more of each):
   glimber-auto     show the items near the line at every stop
   glimber-print    show one item, anywhere in the program
+  glimber-describe show how an item is defined: PICTURE, USAGE, size, offset
   glimber-set      store a value in an item, as a MOVE would
   glimber-watch    stop at the statement after one that changed an item
   glimber-break    set a breakpoint on a paragraph, section or program
