@@ -19,7 +19,6 @@ from glimber_gdb.values import item_values, value_summary
 from glimber_gdb.values.data_tree import DataTree
 from glimber_gdb.values.item_values import Unavailable
 from glimber_gdb.inferior.stop_memory import StopReader
-from glimber_gdb.system.bounded import Bounded
 
 # A key is this tag and a count: no address a program can have on a 64-bit
 # host, so a marker is never taken for a real pointer.
@@ -112,7 +111,7 @@ def _shown_size(item):
     return min(item.size, value_summary.CAP_BYTES) if value_summary.is_bounded(item) else item.size
 
 
-_programs = Bounded(64)  # id(ProgramMap) -> _Program; a map is kept while its files stay
+_programs = {}  # id(ProgramMap) -> _Program; a map is kept while its files stay
 _nodes = {}     # key -> (_FrameData, item index, subscripts, whether its text alone is shown)
 _records = {}   # key -> _RecordPrinter or _RecordGroupPrinter: the records in a frame's locals, made once
 _record_entries = {}  # (id(ProgramMap), frame level) -> (_Holder, the entries made of its records)
@@ -133,6 +132,9 @@ class _Holder:
 def _program_of(program_map):
     kept = _programs.get(id(program_map))
     if kept is None or kept.program_map is not program_map:
+        # The records and entries made of a program's map go with it.
+        if len(_programs) > 64:
+            _programs.clear()
             _records.clear()
             _record_entries.clear()
         kept = _programs[id(program_map)] = _Program(program_map)
