@@ -3,7 +3,7 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import auto, breaks, catch, jump, print_item, set_item, show_near, steps, watch
 from glimber_gdb.frontends import cob_function, field_printer, frame_filter, tui_window
 from glimber_gdb.inferior import build_ahead, items_near
 from glimber_gdb.rw import resident_tool
@@ -37,11 +37,15 @@ def register(script_dir):
     watch.register()
     steps.register(auto_display)
     breaks.register()
+    jump.register()
     build_ahead.register()
     gdb._glimber_auto_command = auto_display
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
     auto_display.connect()
+    # After glimber-auto's stop handler: a catch's stop selects the COBOL
+    # frame and shows its items itself, which glimber-auto would show again.
+    catch.register(auto_display)
     _end_resident_tool_with_the_session()
 
 
