@@ -38,8 +38,8 @@ _making = []
 
 
 class CatchBreakpoint(gdb.Breakpoint):
-    """One glimber-catch: a breakpoint on a libcob function that stops for
-    the kind of event it is set for."""
+    """One glimber-catch: a breakpoint on a libcob function that stops at
+    every call of it (so GDB's own "condition" may be put on it)."""
 
     def __init__(self, kind, names=()):
         super().__init__(_FUNCTIONS[kind], gdb.BP_BREAKPOINT)
@@ -48,29 +48,33 @@ class CatchBreakpoint(gdb.Breakpoint):
         self.names = tuple(names)
         self.numbers = frozenset().union(*(exceptions.numbers_named(n) for n in names)) if names else None
 
+    def described(self):
+        return " ".join(("glimber-catch", self.glimber_catch) + self.names)
+
+
+class ChoosingCatch(CatchBreakpoint):
+    """A glimber-catch that stops at some calls only: of the exception
+    conditions named, or of STOP RUN (libcob also ends the run unit itself
+    after a runtime error, which is no STOP RUN)."""
+
     def stop(self):
         # Reads registers and frames only: a stop() must not select a frame
         # or add, change or delete a breakpoint.
         try:
             newest = gdb.newest_frame()
-            if self.glimber_catch == EXCEPTION and self.numbers is not None:
+            if self.glimber_catch == EXCEPTION:
                 number = entry_arguments.Arguments(newest).integer(0) & _INT_MASK
                 return number in self.numbers
-            if self.glimber_catch == STOP_RUN:
-                # libcob ends the run unit itself after a runtime error: that is no STOP RUN.
-                caller = newest.older()
-                return caller is not None and frame_program.made_by_cobc(caller)
+            caller = newest.older()
+            return caller is not None and frame_program.made_by_cobc(caller)
         except Exception:  # noqa: BLE001 - a stop that cannot be told is a stop rather than a miss
             return True
-        return True
-
-    def described(self):
-        return " ".join(("glimber-catch", self.glimber_catch) + self.names)
 
 
 def _make():
     kind, names = _making[0]
-    _making[:] = [CatchBreakpoint(kind, names)]
+    chooses = kind == STOP_RUN or bool(names)
+    _making[:] = [(ChoosingCatch if chooses else CatchBreakpoint)(kind, names)]
 
 
 class GlimberCatchCommand(gdb.Command):
@@ -79,8 +83,9 @@ Usage: glimber-catch runtime-error
        glimber-catch exception [EC-NAME...]
        glimber-catch stop-run
 Each catch is one GDB breakpoint on a libcob function ("info breakpoints"
-lists it by that function; "delete", "disable", "condition" and "commands"
-work on it), pending until the program has loaded libcob. At its stop GDB
+lists it by that function; "delete", "disable", "commands" work on it, and
+"condition" on runtime-error and on exception without EC-NAMEs), pending
+until the program has loaded libcob. At its stop GDB
 says it stopped in libcob; glimber then selects the nearest COBOL frame (the
 program whose statement it is, so no libcob frame is left selected), says
 what happened, shows that statement's line with its file and line and
