@@ -20,7 +20,12 @@
            DISPLAY "STEP=W2".
        OTHER-PARA.
            DISPLAY "STEP=O"
-           DISPLAY "COUNTER=" COUNTER.
+           DISPLAY "COUNTER=" COUNTER
+           GO TO LAST-PARA.
+       UNREACHED-PARA.
+           DISPLAY "STEP=U".
+       LAST-PARA.
+           EXIT.
        IDENTIFICATION DIVISION.
        PROGRAM-ID. NESTED.
        PROCEDURE DIVISION.

@@ -1,7 +1,8 @@
 # glimber-jump back (a statement runs again), forward (one is skipped),
 # within a PERFORMed paragraph, refused out of it while the PERFORM is
-# active, into another paragraph once it has returned, and refused out of
-# the program; then what the program DISPLAYed, in the order it ran.
+# active, into another paragraph once it has returned, refused out of the
+# program and into a paragraph with no code (nothing reaches it); then what
+# the program DISPLAYed, in the order it ran.
 set print frame-arguments none
 echo <<<\n
 glimber-jump 9
@@ -20,10 +21,11 @@ glimber-jump 14
 continue
 delete 2
 continue
-glimber-jump 28
+glimber-jump 33
 glimber-jump NEST-PARA
 glimber-jump 99
 glimber-jump NO-SUCH-PARA
+glimber-jump UNREACHED-PARA
 glimber-jump work-para
 continue
 shell cat program.out

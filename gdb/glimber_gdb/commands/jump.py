@@ -25,6 +25,8 @@ from glimber_gdb.session.guard import guarded, quiet
 _LINE = re.compile(r"^(?:(.+):)?([0-9]+)$")
 _STORE = re.compile(rb"^\s*module->module_stmt = 0x([0-9A-Fa-f]+);")
 _LINE_MASK = (1 << 20) - 1
+# The optimization levels the C compiler was given; the last one holds.
+_LEVEL = re.compile(r"(?:^|\s)(-O\S*)")
 
 
 class GlimberJumpCommand(gdb.Command):
@@ -44,7 +46,9 @@ another program, a program stopped in other code than its own (in libcob:
 "finish" back first) and, while a PERFORM is active, a statement outside the
 paragraph the program is in: the PERFORM returns only at the end of its
 range, which such a jump would leave it never reaching. "glimber-finish"
-first returns from the PERFORM; a jump within the paragraph is let through."""
+first returns from the PERFORM; a jump within the paragraph is let through.
+Refused too in a program whose C was optimized (cobc -O, -O2): values kept
+in registers from one statement to the next would be wrong after a jump."""
 
     _name = "glimber-jump"
 
@@ -64,7 +68,7 @@ first returns from the PERFORM; a jump within the paragraph is let through."""
         current = statement.statement_sal(frame)
         here = (source_path.filename(current.symtab), current.line) if current is not None else None
         file, line, shown = _target(target, program, unit, here)
-        _check_perform(frame, unit, here, (file, line))
+        _check_perform(frame, program, unit, here, (file, line))
         row = _statement_row(frame, file, line, c_path)
         start = _store_before(frame, row, line, c_path)
         gdb.write("Continuing at %s (%s:%d).\n" % (shown, os.path.basename(file), line))
@@ -106,6 +110,10 @@ def _program_of(frame):
     except (ValueError, RuntimeError, gdb.error):
         raise gdb.GdbError("glimber-jump: %s is no COBOL program's body (it has no PERFORM stack)" % where) from None
     function = frame.function()
+    levels = _LEVEL.findall(getattr(function.symtab, "producer", None) or "")
+    if levels and levels[-1] != "-O0":
+        raise gdb.GdbError("glimber-jump: %s was compiled with %s: the C compiler may keep values in registers "
+                           "from one statement to the next, which a jump would leave wrong" % (where, levels[-1]))
     c_path = source_path.fullname(function.symtab)
     unit = outlines.outline_of(c_path)
     program = unit.functions.get(function.name) if unit is not None else None
@@ -173,19 +181,27 @@ def _paragraph(unit, place, program):
     return program.name
 
 
-def _check_perform(frame, unit, here, there):
+def _check_perform(frame, program, unit, here, there):
     pointer = perform_stack.innermost(frame)
     if not perform_stack.in_perform(frame, pointer):
         return
-    if here is not None and _title(unit, here) == _title(unit, there):
+    if here is not None and _paragraph_of(program, unit, here) == _paragraph_of(program, unit, there):
         return
     raise gdb.GdbError("glimber-jump: a PERFORM is active and %s:%d is outside the paragraph the program is in: "
                        "the PERFORM would never return; glimber-finish returns from it first"
                        % (os.path.basename(there[0]), there[1]))
 
 
-def _title(unit, place):
-    return unit.title(*place) or unit.title(os.path.basename(place[0]), place[1])
+def _paragraph_of(program, unit, place):
+    """The paragraph or section a statement is in: the last header before it
+    in its file (two sections may each have a paragraph of the same name);
+    in a copybook, which has none, the paragraph the generated C names."""
+    file, line = place
+    headers = [label for label in program.labels
+               if label.kind != "Program" and _same_file(label.file, file) and label.line <= line]
+    if headers:
+        return max(headers, key=lambda label: label.line)
+    return unit.title(*place) or unit.title(os.path.basename(file), line)
 
 
 def _statement_row(frame, file, line, c_path):
@@ -202,10 +218,15 @@ def _statement_row(frame, file, line, c_path):
         for sal in sals or ():
             if sal.symtab is None or not block.start <= sal.pc < block.end:
                 continue
+            # GDB gives the next line with code for one with none (a
+            # paragraph no PERFORM or GO TO reaches, which the C compiler
+            # leaves out): only the line's own rows will do.
             rows = sal.symtab.linetable().line(line) or ()
             inside = [row.pc for row in rows if block.start <= row.pc < block.end]
-            return min(inside) if inside else sal.pc
-    raise gdb.GdbError("glimber-jump: GDB finds no code of %s:%d in %s" % (file, line, frame.name() or "??"))
+            if inside:
+                return min(inside)
+    raise gdb.GdbError("glimber-jump: the program has no code for %s:%d (nothing reaches it, and the C compiler "
+                       "left it out)" % (os.path.basename(file), line))
 
 
 def _store_before(frame, row, line, c_path):
@@ -222,7 +243,16 @@ def _store_before(frame, row, line, c_path):
     found = _STORE.match(text) if text is not None else None
     if found is None or int(found.group(1), 16) & _LINE_MASK != line:
         return row
-    return before.pc
+    # The line's code may be in several rows of the line table (the load of
+    # module, then the store through it): the first of those right before.
+    start = before.pc
+    while start > block.start:
+        earlier = gdb.find_pc_line(start - 1)
+        if earlier.symtab is None or earlier.line != before.line or earlier.pc >= start \
+                or source_path.fullname(earlier.symtab) != c_path:
+            break
+        start = earlier.pc
+    return start
 
 
 def _c_line(path, number):
