@@ -85,11 +85,11 @@ Usage: glimber-catch runtime-error
 Each catch is one GDB breakpoint on a libcob function ("info breakpoints"
 lists it by that function; "delete", "disable", "commands" work on it, and
 "condition" on runtime-error and on exception without EC-NAMEs), pending
-until the program has loaded libcob. At its stop GDB
-says it stopped in libcob; glimber then selects the nearest COBOL frame (the
-program whose statement it is, so no libcob frame is left selected), says
-what happened, shows that statement's line with its file and line and
-what "glimber" shows there.
+until the program has loaded libcob. At its stop GDB says it stopped in
+libcob; glimber then selects the nearest COBOL frame (the program whose
+statement it is, so no libcob frame is left selected), says what happened,
+and shows the statement libcob recorded as the program's last (the one its
+messages name), its file and line, and what "glimber" shows there.
 
 runtime-error  where libcob reports an error it then ends the run unit for
                (cob_runtime_error): a subscript out of range (cobc -debug or
@@ -109,8 +109,8 @@ exception      where libcob raises a COBOL exception condition
 stop-run       where STOP RUN ends the run unit, or where the main program
                has returned (GOBACK) to the main function cobc -x writes,
                which ends it: with the RETURN-CODE it ends with. After a
-               GOBACK the program's frame is gone: main is selected and the
-               line of the GOBACK is said."""
+               GOBACK the program's frame is gone: main is selected, and the
+               line of the program's last statement is said."""
 
     _name = "glimber-catch"
 
@@ -135,7 +135,8 @@ stop-run       where STOP RUN ends the run unit, or where the main program
                                '"glimber-catch exception" with no name stops at every one')
         _making[:] = [(kind, names)]
         try:
-            said = gdb.execute("python from glimber_gdb.commands import catch; catch._make()", to_string=True)
+            said = gdb.execute('python __import__("glimber_gdb.commands.catch", fromlist=["_make"])._make()',
+                               to_string=True)
             made = _making[0]
         finally:
             _making[:] = []
