@@ -16,7 +16,7 @@ import gdb
 
 from glimber_gdb import GlimberError, printable
 from glimber_gdb.generated import outlines
-from glimber_gdb.inferior import entry_arguments, frame_program, items_near, module_statement, source_path, statement
+from glimber_gdb.inferior import entry_arguments, frame_program, items_near, module_statement, source_path
 from glimber_gdb.libcob import exceptions, printf_format
 from glimber_gdb.rw import tool
 from glimber_gdb.session import settings
@@ -207,15 +207,17 @@ def _report(catch):
     if module is None:
         _report_outside(kind, arguments, frame)
         return
+    what = _what_happened(kind, arguments)
     place = module_statement.recorded(module)
     sal = module_statement.statement_sal(frame, *place) if place is not None else None
     if sal is None:
-        sal = frame.find_sal()
-        where = statement.own_frame(frame, sal, "glimber-catch")
-        path, line = where.path, where.line
-    else:
-        path, line = source_path.fullname(sal.symtab), sal.line
-    lines = [_what_happened(kind, arguments), "#%d  %s at %s:%d" % (frame.level(), _title(frame, sal, line), path, line)]
+        # No statement recorded (or GDB finds no line of it): the frame as
+        # GDB shows it, and glimber says which statement it takes it for.
+        write_lines([what, gdb.execute("frame", to_string=True).rstrip("\n")])
+        _show_items(frame, frame.find_sal())
+        return
+    path, line = source_path.fullname(sal.symtab), sal.line
+    lines = [what, "#%d  %s at %s:%d" % (frame.level(), _title(frame, sal, line), path, line)]
     text = _source_line(path, line)
     if text is not None:
         lines.append("%d\t%s" % (line, text))

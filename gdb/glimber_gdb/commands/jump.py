@@ -139,8 +139,8 @@ def _target(text, program, unit, here):
         if place is None:
             other = [p.name for p in unit.programs if p is not program and _own_statement(p, file, line)]
             if other:
-                raise gdb.GdbError("glimber-jump: line %d of %s is in program %s, not in %s; "
-                                   "glimber-jump stays in the program" % (line, os.path.basename(file), other[0], program.name))
+                raise gdb.GdbError("glimber-jump: line %d of %s is in program %s, not in %s; glimber-jump stays "
+                                   "in the program" % (line, os.path.basename(file), other[0], program.name))
             raise gdb.GdbError("glimber-jump: line %d of %s holds no statement of %s"
                                % (line, os.path.basename(file), program.name))
         return place[0], place[1], _paragraph(unit, place, program)
