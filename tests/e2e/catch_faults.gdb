@@ -2,12 +2,14 @@
 # statement of the stop and what glimber-catch says there; on "continue",
 # what libcob itself prints, up to a silent stop where the process would
 # end. GDB's own line for the stop in libcob (its address, libcob's path) is
-# held back, and the refusals come first.
+# held back; completion and the refusals come first.
 set print frame-arguments none
 set print address off
 set suppress-cli-notifications on
 set glimber range 0
 echo <<<\n
+complete glimber-catch st
+complete glimber-catch exception ec-bound-s
 glimber-catch
 glimber-catch runtime-error now
 glimber-catch exception EC-NO-SUCH

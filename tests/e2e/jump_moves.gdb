@@ -26,6 +26,7 @@ glimber-jump NEST-PARA
 glimber-jump 99
 glimber-jump NO-SUCH-PARA
 glimber-jump UNREACHED-PARA
+complete glimber-jump work-p
 glimber-jump work-para
 continue
 shell cat program.out

@@ -148,16 +148,30 @@ stop-run       where STOP RUN ends the run unit, or where the main program
 
     @quiet
     def complete(self, text, word):
-        word = word or ""
         words = text.split()
-        typed = len(words) - (0 if text.endswith(" ") or not text else 1)
-        if typed == 0:
-            return [kind for kind in KINDS if kind.startswith(word)]
-        if words[0] != EXCEPTION:
+        typed = "" if not words or text.endswith(" ") else words[-1]
+        done = words[:-1] if typed else words
+        if not done:
+            choices = KINDS
+        elif done[0] == EXCEPTION:
+            choices = exceptions.names()
+        else:
             return []
-        wanted = word.upper()
-        lower = word != wanted and word == word.lower()
-        return [name.lower() if lower else name for name in exceptions.names() if name.startswith(wanted)]
+        return completions(choices, typed, word)
+
+
+def completions(choices, typed, word):
+    """The choices that start with `typed` (any case, given in the case it
+    was typed in), each from where `word` starts: GDB breaks words at
+    hyphens, so `word` may be only the end of what is typed."""
+    word = word or ""
+    if not typed.endswith(word):
+        return []
+    wanted = typed.upper()
+    lower = typed != wanted and typed == typed.lower()
+    cut = len(typed) - len(word)
+    found = [choice for choice in choices if choice.upper().startswith(wanted)]
+    return [(choice.lower() if lower or choice.islower() else choice)[cut:] for choice in found]
 
 
 def _on_stop(event, auto_display):

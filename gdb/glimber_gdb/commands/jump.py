@@ -17,6 +17,7 @@ import re
 import gdb
 
 from glimber_gdb.commands import steps
+from glimber_gdb.commands.catch import completions
 from glimber_gdb.generated import outlines, procedure_outline
 from glimber_gdb.inferior import frame_program, perform_stack, source_path, statement
 from glimber_gdb.inferior.function_block import function_block
@@ -82,20 +83,17 @@ in registers from one statement to the next would be wrong after a jump."""
 
     @quiet
     def complete(self, text, word):
-        word = word or ""
-        frame = gdb.newest_frame()
-        program = steps.frame_outline(frame)
+        program = steps.frame_outline(gdb.newest_frame())
         if program is None:
             return []
         words = text.split()
-        typed = len(words) - (0 if text.endswith(" ") or not text else 1)
-        if typed % 2 == 1:
+        typed = "" if not words or text.endswith(" ") else words[-1]
+        done = words[:-1] if typed else words
+        if len(done) % 2 == 1:
             choices = ["OF", "IN"]
         else:
             choices = sorted({label.name for label in program.labels if label.kind != "Program"})
-        wanted = word.upper()
-        lower = word != wanted and word == word.lower()
-        return [c.lower() if lower else c for c in choices if c.startswith(wanted)]
+        return completions(choices, typed, word)
 
 
 def _program_of(frame):
