@@ -87,9 +87,11 @@ lists it by that function; "delete", "disable", "commands" work on it, and
 "condition" on runtime-error and on exception without EC-NAMEs), pending
 until the program has loaded libcob. At its stop GDB says it stopped in
 libcob; glimber then selects the nearest COBOL frame (the program whose
-statement it is, so no libcob frame is left selected), says what happened,
-and shows the statement libcob recorded as the program's last (the one its
-messages name), its file and line, and what "glimber" shows there.
+statement it is, so no libcob frame is left selected; an MI front end is
+told with =thread-selected), says what happened, and shows the statement
+libcob recorded as the program's last (the one its messages name), its file
+and line, and what "glimber" shows there. Met inside glimber-step, -next or
+-finish, that is what the command's stop shows.
 
 runtime-error  where libcob reports an error it then ends the run unit for
                (cob_runtime_error): a subscript out of range (cobc -debug or
@@ -98,8 +100,8 @@ runtime-error  where libcob reports an error it then ends the run unit for
                declarative for, and the others libcob reports. The stop is
                before libcob prints its message; glimber shows that message
                ("libcob's runtime error: ..."), read from libcob's arguments
-               (on x86-64 and AArch64); "continue" lets libcob print it and
-               end the run unit.
+               on x86-64 and AArch64 (elsewhere, only that there is one);
+               "continue" lets libcob print it and end the run unit.
 exception      where libcob raises a COBOL exception condition
                (cob_set_exception), handled by the program or not: with
                EC-NAMEs only those (EC-I-O stands for every EC-I-O-...,
