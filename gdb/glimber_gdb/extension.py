@@ -3,7 +3,8 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, describe, info_locals, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import (auto, breaks, catch, describe, info_locals, jump, print_item, set_item,
+                                  show_near, steps, watch)
 from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
                                    tui_window)
 from glimber_gdb.inferior import build_ahead
@@ -45,6 +46,7 @@ def register(script_dir):
     steps.register(auto_display)
     breaks.register()
     info_locals.register()
+    jump.register()
     build_ahead.register()
     carried.keep("auto_display", auto_display)
     if hasattr(gdb, "_glimber_auto_command"):
@@ -52,6 +54,9 @@ def register(script_dir):
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
     auto_display.connect()
+    # After glimber-auto's stop handler: a catch's stop selects the COBOL
+    # frame and shows its items itself, which glimber-auto would show again.
+    catch.register(auto_display)
     _end_resident_tool_with_the_session()
 
 

@@ -36,6 +36,8 @@ Related commands ("help COMMAND" tells more of each):
   glimber-step     run to the next COBOL statement, wherever it is
   glimber-next     run to the next COBOL statement at this PERFORM level
   glimber-finish   run until the current PERFORM, or the program, returns
+  glimber-jump     go on at another statement of the program, and stop there
+  glimber-catch    stop where libcob reports an error or ends the run unit
 Settings ("show glimber" shows them):
   set glimber auto on|off       what glimber-auto on|off sets
   set glimber range N           the lines looked at on each side of the line
