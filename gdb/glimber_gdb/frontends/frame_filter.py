@@ -5,11 +5,13 @@ there beneath it, and gives as its locals the program's data (cobol_locals)
 before the generated C's own locals."""
 
 import gdb
+from gdb.FrameDecorator import FrameDecorator
 
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.session import events
 from glimber_gdb.frontends.cobol_locals import cobol_locals
+from glimber_gdb.frontends.native_frame import NativeFrame
 
 FILTER_NAME = "glimber"
 
@@ -90,7 +92,8 @@ def cobol_place(frame):
 
 
 class CobolFrameFilter:
-    """Decorates the frames on a COBOL line; the others pass as they are."""
+    """Decorates the frames on a COBOL line; the others print as GDB prints
+    them without a frame filter (NativeFrame)."""
 
     def __init__(self):
         self.name = FILTER_NAME
@@ -106,8 +109,11 @@ def _decorate(decorator):
     try:
         place = cobol_place(decorator.inferior_frame())
     except Exception:  # noqa: BLE001 - a backtrace must go on whatever fails here
-        return decorator
-    return CobolFrame(decorator, place) if place else decorator
+        place = None
+    if place:
+        return CobolFrame(decorator, place)
+    # Another filter's decorator is that filter's to answer for.
+    return NativeFrame(decorator) if type(decorator) is FrameDecorator else decorator
 
 
 def register():
