@@ -15,6 +15,7 @@ from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.session import events
 from glimber_gdb.frontends.cobol_locals import cobol_locals
 from glimber_gdb.frontends.native_frame import NativeFrame
+from glimber_gdb.system.bounded import Bounded
 
 FILTER_NAME = "glimber"
 
@@ -36,7 +37,7 @@ class CobolFrame(perform_stack.PlacedFrame):
             return own
 
 
-_c_local_lists = {}   # (block start, block end) -> (gdb.Block, the C locals listed in it)
+_c_local_lists = Bounded(256)   # (block start, block end) -> (gdb.Block, the C locals listed in it)
 
 
 def _c_locals(decorator):
@@ -54,8 +55,6 @@ def _c_locals(decorator):
         own = list(super(CobolFrame, decorator).frame_locals() or [])
         if any(entry.value() is not None for entry in own):
             return own
-        if len(_c_local_lists) > 256:
-            _c_local_lists.clear()
         kept = _c_local_lists[key] = (block, own)
     return kept[1]
 
