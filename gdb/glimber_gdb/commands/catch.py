@@ -19,7 +19,7 @@ from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import entry_arguments, frame_program, items_near, module_statement, source_path
 from glimber_gdb.libcob import exceptions, printf_format
 from glimber_gdb.rw import tool
-from glimber_gdb.session import settings
+from glimber_gdb.session import events, settings
 from glimber_gdb.session.guard import NotCobol, guarded, internal_error, quiet
 from glimber_gdb.session.output_options import write_lines
 
@@ -373,13 +373,8 @@ def _show_items(frame, sal):
 
 
 def register(auto_display):
-    """The command and its stop handler, once however often glimber.py is sourced."""
-    previous = getattr(gdb, "_glimber_catch_handler", None)
-    if previous is not None:
-        gdb.events.stop.disconnect(previous)
-
+    """The command and its stop handler."""
     def on_stop(event):
         _on_stop(event, auto_display)
-    gdb.events.stop.connect(on_stop)
-    gdb._glimber_catch_handler = on_stop
+    events.connect("stop", on_stop)
     GlimberCatchCommand()

@@ -18,6 +18,7 @@ from glimber_gdb.frontends.field_printer import TEXT_LOW_BOUND
 from glimber_gdb.session.guard import internal_error, own_prefix
 from glimber_gdb.inferior.inferior_reader import Reader
 from glimber_gdb.values.item_values import Unavailable
+from glimber_gdb.session import events
 
 NAME = "$cob"
 USAGE = '%s: usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]")' % NAME
@@ -134,9 +135,8 @@ Example: condition 2 $cob("WS-COUNT") > 10"""
     def __init__(self):
         super().__init__("cob")
         _items.forget()
-        gdb.events.new_objfile.connect(_items.forget)
-        if hasattr(gdb.events, "clear_objfiles"):
-            gdb.events.clear_objfiles.connect(_items.forget)
+        events.connect("new_objfile", _items.forget)
+        events.connect("clear_objfiles", _items.forget)
 
     def invoke(self, *args):
         try:
