@@ -243,7 +243,8 @@ class Session:
             choices = [("run > out.%d" % (self.runs + 1), 6), ("start > out.%d" % (self.runs + 1), 2),
                        ("glimber-break " + paragraph, 4), ("break %s:%d" % (source, rng.randint(8, 45)), 2),
                        ("info breakpoints", 1), ("delete", 1), ("delete %d" % number, 1),
-                       ("glimber", 1), ("glimber-next", 1), ("glimber-watch " + name, 1)]
+                       ("glimber", 1), ("glimber-next", 1), ("glimber-watch " + name, 1),
+                       ("glimber-catch " + rng.choice(["runtime-error", "stop-run"]), 1), ("glimber-describe " + name, 1)]
         else:
             choices = [
                 ("glimber", 3), ("glimber-print " + name, 4), ("glimber -names", 1),
@@ -258,6 +259,10 @@ class Session:
                 ("info breakpoints", 1), ("delete %d" % number, 2), ("delete", 1),
                 ("disable %d" % number, 1), ("enable %d" % number, 1),
                 ("run > out.%d" % (self.runs + 1), 1), ("kill", 1),
+                ("glimber-print -x " + name, 1), ("glimber-describe " + name, 1),
+                ("glimber-catch " + rng.choice(["runtime-error", "exception", "stop-run", "exception EC-SIZE"]), 1),
+                ("glimber-jump " + rng.choice([paragraph, str(rng.randint(8, 45))]), 1),
+                ("glimber-break %s if $cob(%s) > 1" % (paragraph, quoted(rng.choice(self.names))), 1),
             ]
         choices = [(command, weight) for command, weight in choices if SKIP is None or not SKIP.fullmatch(command)]
         commands, weights = zip(*choices)
