@@ -45,16 +45,17 @@ def _called_from(frame):
     return test
 
 
-def next_or_step(argument, from_tty, into, plan_class, resume):
-    """GDB's next (into False) or step, N times or until something else stops it."""
+def next_or_step(argument, from_tty, into, plan_class, resume, print_stop):
+    """GDB's next (into False) or step, N times or until something else
+    stops it; print_stop(header) prints where a breakpoint of ours stopped it."""
     count = _count(argument)
     name = "step" if into else "next"
     for _ in range(count):
-        if not _one(name, into, plan_class, resume):
+        if not _one(name, into, plan_class, resume, print_stop):
             return
 
 
-def _one(name, into, plan_class, resume):
+def _one(name, into, plan_class, resume, _print_stop):
     frame = gdb.newest_frame()
     sal = frame.find_sal()
     plan = plan_class()
@@ -85,7 +86,7 @@ def _one(name, into, plan_class, resume):
     if into:
         for entry in table:
             if entry.line == sal.line and block.start <= entry.pc < block.end:
-                _add_callees(plan, frame, entry.pc, gdb.find_pc_line(entry.pc).end)
+                _add_callees(plan, frame, entry.pc, _end(gdb.find_pc_line(entry.pc)))
     outcome = resume(name, plan).run("until")
     if outcome == "reached":
         _print_stop(gdb.newest_frame() != frame)
@@ -130,14 +131,13 @@ def _after_prologue(target, name):
         return None
     # GDB's prologue analysis on code without optimisation: the second row
     # of the line table.
-    return first.end if block.start < first.end < block.end else block.start
+    end = _end(first)
+    return end if block.start < end < block.end else block.start
 
 
-def _print_stop(header):
-    from glimber_gdb.commands import steps
-    if steps._front_end():
-        return
-    steps._print_frame(header)
+def _end(sal):
+    """The address after a line's code."""
+    return sal.last + 1 if sal.last is not None else sal.pc
 
 
 class _Returned(gdb.FinishBreakpoint):

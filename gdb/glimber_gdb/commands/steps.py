@@ -112,6 +112,13 @@ def _print_frame(header):
         gdb.write(lines[1])
 
 
+def _print_stop(header):
+    """Where a step's own breakpoint stopped, on the command line (a front
+    end has GDB's stop record)."""
+    if not _front_end():
+        _print_frame(header)
+
+
 def _function_name(frame):
     function = frame.function()
     return function.name if function is not None else frame.name()
@@ -518,7 +525,7 @@ c: by line of the generated C instead)."""
         step.run(count, step.next_plan)
 
     def _gdb(self, argument, from_tty):
-        c_steps.next_or_step(argument, from_tty, into=False, plan_class=stop_plan.Plan, resume=Resume)
+        c_steps.next_or_step(argument, from_tty, False, stop_plan.Plan, Resume, _print_stop)
 
 
 class StepCommand(_GdbStepCommand):
@@ -536,7 +543,7 @@ C instead)."""
         step.run(count, step.step_plan)
 
     def _gdb(self, argument, from_tty):
-        c_steps.next_or_step(argument, from_tty, into=True, plan_class=stop_plan.Plan, resume=Resume)
+        c_steps.next_or_step(argument, from_tty, True, stop_plan.Plan, Resume, _print_stop)
 
 
 class FinishCommand(_GdbStepCommand):
