@@ -3,7 +3,8 @@
 
 import gdb
 
-from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
+from glimber_gdb.commands import (auto, breaks, catch, describe, info_locals, jump, print_item, set_item,
+                                  show_near, steps, watch)
 from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
                                    tui_window)
 from glimber_gdb.inferior import build_ahead
@@ -32,6 +33,7 @@ def register(script_dir):
     show_near.GlimberCommand(auto_display)
     auto.GlimberAutoCommand(auto_display)
     print_item.GlimberPrintCommand()
+    describe.GlimberDescribeCommand()
     frame_filter.register()
     marker_printers.register()
     cob_item.CobItemFunction()
@@ -43,6 +45,8 @@ def register(script_dir):
     watch.register()
     steps.register(auto_display)
     breaks.register()
+    info_locals.register()
+    jump.register()
     build_ahead.register()
     carried.keep("auto_display", auto_display)
     if hasattr(gdb, "_glimber_auto_command"):
@@ -50,6 +54,9 @@ def register(script_dir):
     if previous is not None:
         _carry_over(previous, auto_display, enabled, range_)
     auto_display.connect()
+    # After glimber-auto's stop handler: a catch's stop selects the COBOL
+    # frame and shows its items itself, which glimber-auto would show again.
+    catch.register(auto_display)
     _end_resident_tool_with_the_session()
 
 

@@ -18,6 +18,7 @@
            DISPLAY "W-COUNT=" W-COUNT
            DISPLAY "W-TOTAL=" W-TOTAL
            DISPLAY "W-NAME=" W-NAME
+           DISPLAY "W-FLAG=" W-FLAG
            PERFORM ROUND-PARA 6 TIMES
            MOVE "Y" TO W-FLAG
            DISPLAY "W-FLAG=" W-FLAG

@@ -313,7 +313,10 @@ class Session:
                      if key.decode("latin-1") == name]
             pairs = list(zip(shown, shown[1:]))
             checked += 1
-            if (unquoted(old), unquoted(new)) not in pairs:
+            # A watch stops before the DISPLAY that follows the change: a run
+            # ended there shows the old value last.
+            last = shown[-1:] == [unquoted(old)]
+            if (unquoted(old), unquoted(new)) not in pairs and not last:
                 raise Failed("glimber-watch %d reported %s changing from %s to %s in run %d, which the program's "
                              "DISPLAY never showed (it showed %s)" % (number, name, old, new, run, shown))
         return checked

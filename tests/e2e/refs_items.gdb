@@ -18,6 +18,8 @@ print $_streq($cob("WS-NAME(WS-I:)"), "BCDEFGH")
 # Both commands complete data names, in a subscript too.
 complete glimber-set WS-E
 complete glimber-watch -statements WS-ELT(WS-N
+complete glimber-print WS-
+complete glimber -
 # The same mistake says the same in each command but for its name.
 glimber-print WS-ELT(WS-I + 9)
 print $cob("WS-ELT(WS-I + 9)")

@@ -24,6 +24,7 @@ The program writes lines KEY=VALUE (DISPLAY "KEY=" ITEM). In EXPECTED:
   @KEY#N@        the VALUE of the Nth line with KEY (a program run more than once)
   @u8:"KEY"@     quoted as for a UTF-8 terminal: a valid UTF-8 sequence of a
                  printable character stands as itself
+  @hex:KEY@      the VALUE bytes in hex, as glimber-print -x shows them: x'3031'
   @WORK@, @TOOL@ WORK_DIR and GLIMBER_RW.
 Exit status 0 when all lines match, 1 when not, 77 when cobc, gdb or ptrace
 is missing here.
@@ -38,7 +39,7 @@ import sys
 import e2e_support
 
 SHOWN_OCCURRENCES = 10
-PLACEHOLDER = re.compile(r'@(f32:|f64:|num:|u8:)?("?)([^@"]+)\2@')
+PLACEHOLDER = re.compile(r'@(f32:|f64:|num:|u8:|hex:)?("?)([^@"]+)\2@')
 
 
 def quote(data):
@@ -98,8 +99,8 @@ def expected_line(line, values, order):
         pattern.append(re.escape(literal))
         at = found.end()
         kind, quoted, key = found.group(1), bool(found.group(2)), found.group(3)
-        if kind == "u8:":
-            text = quote_utf8(values[key])
+        if kind in ("u8:", "hex:"):
+            text = quote_utf8(values[key]) if kind == "u8:" else "x'%s'" % values[key].hex().upper()
             shown.append(text)
             pattern.append(re.escape(text))
             continue

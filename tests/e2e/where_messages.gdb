@@ -37,5 +37,8 @@ run > /dev/null
 echo <<<\n
 glimber
 glimber-print LK-I
+# Stepping would find no COBOL line to stop at: it is refused as well.
+glimber-next
+glimber-step
 echo >>>\n
 kill

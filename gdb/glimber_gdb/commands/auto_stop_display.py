@@ -42,6 +42,9 @@ class AutoDisplay:
         self.pagination_armed = True
         # (file, line) of the statement of the last stop in one.
         self.last_statement = None
+        # What a stop that came while held shows instead (a glimber-catch
+        # report), when the stepping command shows its final stop.
+        self.deferred = []
 
     @property
     def enabled(self):
@@ -66,6 +69,8 @@ class AutoDisplay:
             self.connected = False
 
     def on_cont(self, event):
+        if not self.held:
+            self.deferred = []
         if self.pagination_armed:
             try:
                 self.user_pagination = bool(gdb.parameter("pagination"))
@@ -99,6 +104,11 @@ class AutoDisplay:
         # this runs at every stop of every session, COBOL or not: while off,
         # it stays silent whatever happens.
         if getattr(self, "held", False):
+            return
+        deferred, self.deferred = getattr(self, "deferred", []), []
+        if deferred:
+            for show in deferred:
+                show()
             return
         self.pagination_armed = True
         try:

@@ -16,15 +16,20 @@ from glimber_gdb.values.report import item_line
 
 class GlimberPrintCommand(gdb.Command):
     """Show one COBOL data item of the selected frame's program.
-Usage: glimber-print NAME [OF RECORD]...
-       glimber-print NAME(SUBSCRIPT[, ...])
-       glimber-print NAME[(SUBSCRIPT...)](START:[LENGTH])
+Usage: glimber-print [-x] NAME [OF RECORD]...
+       glimber-print [-x] NAME(SUBSCRIPT[, ...])
+       glimber-print [-x] NAME[(SUBSCRIPT...)](START:[LENGTH])
 The item may be anywhere in the program. A subscript is an integer, a data
 name or an index name, with + or - an integer after a name (WS-AMT(WS-I + 1));
 the line shows the occurrence it points at now. START:LENGTH picks bytes of
 the item, as reference modification does. A table item without subscripts
 shows its occurrences; with fewer subscripts than it has tables, the rest.
-See also: glimber, glimber-auto."""
+With -x, each value is followed by its bytes in hex: +00012.30 x'30303031323330'.
+Bytes that are no valid value of the item's USAGE show with -x or without,
+after what DISPLAY would print: +01234 <invalid packed sign: x'01234A'>; what
+is wrong is a zoned or packed digit or sign, binary over N digits (beyond the
+PICTURE), or float NaN or infinity.
+See also: glimber, glimber-auto, glimber-describe."""
 
     _name = "glimber-print"
 
@@ -33,6 +38,7 @@ See also: glimber, glimber-auto."""
 
     @guarded
     def invoke(self, argument, from_tty):
+        hex_bytes, argument = hex_option(argument)
         written, rest = replacing.split_head(argument)
         try:
             reference = references.parse(argument, item_labels.PRINT_USAGE)
@@ -73,10 +79,22 @@ See also: glimber, glimber-auto."""
         reader = configure(Reader(where.frame, program_map))
         lines = [where.note] if where.note else []
         for reference in wanted:
-            label, value = reference_values.value_line_parts(reader, program_map, reference)
+            label, value = reference_values.value_line_parts(reader, program_map, reference, hex_bytes=hex_bytes)
             lines.append(item_line(label if written is None else "%s = %s" % (written, label), value))
         write_lines(lines)
 
     @quiet
     def complete(self, text, word):
         return data_name_completions(text, word)
+
+
+HEX_OPTION = "-x"
+
+
+def hex_option(argument):
+    """(whether the argument starts with -x, the rest of it): no data name
+    starts with a hyphen, so a leading -x is the option."""
+    words = argument.split(None, 1)
+    if words and words[0] == HEX_OPTION:
+        return True, words[1] if len(words) > 1 else ""
+    return False, argument

@@ -6,7 +6,8 @@ import gdb
 from glimber_gdb.inferior import frame_program, items_near, statement
 from glimber_gdb.session import settings
 from glimber_gdb.inferior.items_near import NO_NAMES, names_near
-from glimber_gdb.session.guard import guarded
+from glimber_gdb.commands.name_completion import option_completions
+from glimber_gdb.session.guard import guarded, quiet
 from glimber_gdb.session.output_options import write_lines
 
 
@@ -28,12 +29,15 @@ Values longer than "show glimber max-chars" are cut, with their full length.
 Related commands ("help COMMAND" tells more of each):
   glimber-auto     show the items near the line at every stop
   glimber-print    show one item, anywhere in the program
+  glimber-describe show how an item is defined: PICTURE, USAGE, size, offset
   glimber-set      store a value in an item, as a MOVE would
   glimber-watch    stop at the statement after one that changed an item
   glimber-break    set a breakpoint on a paragraph, section or program
   glimber-step     run to the next COBOL statement, wherever it is
   glimber-next     run to the next COBOL statement at this PERFORM level
   glimber-finish   run until the current PERFORM, or the program, returns
+  glimber-jump     go on at another statement of the program, and stop there
+  glimber-catch    stop where libcob reports an error or ends the run unit
 GDB's own in a COBOL program's frame: "next, n" as glimber-next, "step, s" as
 glimber-step, "finish, fin" as glimber-finish (elsewhere GDB's as ever).
 Settings ("show glimber" shows them):
@@ -71,3 +75,7 @@ glimber ("layout glimber") puts it beside the source."""
         write_lines(lines)
         if message:
             raise gdb.GdbError(message)
+
+    @quiet
+    def complete(self, text, word):
+        return option_completions(text, word, ("-names",))

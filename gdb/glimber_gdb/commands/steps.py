@@ -17,10 +17,20 @@ c_steps does what GDB's own would."""
 import gdb
 
 from glimber_gdb.commands import c_steps, stop_plan, watch
+from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
-from glimber_gdb.session.guard import guarded
+from glimber_gdb.session.guard import guarded, own_prefix
 
 NOT_RUNNING = "The program is not being run."
+
+
+def frame_outline(frame):
+    """The ProgramOutline of the program the frame's function belongs to, or None."""
+    function = frame.function()
+    if function is None or function.symtab is None:
+        return None
+    found = outlines.outline_of(source_path.fullname(function.symtab))
+    return found.functions.get(function.name) if found is not None else None
 
 
 # (function name, C file) -> whether it is a COBOL program's body
@@ -327,7 +337,7 @@ class CobolStep:
 
     def run(self, count, make_plan):
         if not _running():
-            raise gdb.GdbError("%s: the program is not being run" % self.name)
+            raise gdb.GdbError(own_prefix(self.name, frame_program.NOT_BEING_RUN))
         start = gdb.newest_frame()
         function = _function_name(start)
         self.auto_display.held = True
@@ -391,7 +401,12 @@ class _SteppingCommand(gdb.Command):
     def invoke(self, argument, from_tty):
         count = self._count(argument)
         if not _running():
-            raise gdb.GdbError("%s: the program is not being run" % self._name)
+            raise gdb.GdbError(own_prefix(self._name, frame_program.NOT_BEING_RUN))
+        # Stepping there would find no COBOL line to stop on, and the
+        # program would run to its end.
+        built_without_g = frame_program.compiled_without_g(gdb.newest_frame())
+        if built_without_g:
+            raise frame_program.without_g(self._name, built_without_g)
         step = CobolStep(self._name, self.auto_display)
         if self._plan != "step_plan":
             _program_frame(self._name)

@@ -54,6 +54,7 @@ from glimber_gdb.values import item_values
 from glimber_gdb.commands.name_completion import data_name_completions
 from glimber_gdb.session.guard import guarded, quiet
 from glimber_gdb.values.report import item_line
+from glimber_gdb.session import events, interpreter
 
 WATCH_USAGE = ("glimber-watch: usage: glimber-watch [-statements] NAME [OF RECORD]... [(SUBSCRIPT[, ...])]"
                " [(START:[LENGTH])]")
@@ -113,28 +114,10 @@ def statement_starts(frame):
     return found
 
 
-def _mi_front_end():
-    """Whether GDB was started as a front end starts it (-i=mi..., --interpreter=mi...)."""
-    try:
-        with open("/proc/self/cmdline", "rb") as cmdline:
-            argv = cmdline.read().split(b"\0")
-    except OSError:
-        return False
-    for at, arg in enumerate(argv):
-        if arg == b"--args":
-            break
-        name, equals, value = arg.partition(b"=")
-        if name.lstrip(b"-") in (b"i", b"interpreter"):
-            if not equals:
-                value = argv[at + 1] if at + 1 < len(argv) else b""
-            return value.startswith(b"mi")
-    return False
-
-
 # Silent on the command line, where a watch prints its line and then where it
 # stopped; a front end needs GDB's own stop record (reason, frame, thread),
 # which a silent breakpoint leaves out: a bare *stopped.
-_SILENT_STOPS = not _mi_front_end()
+_SILENT_STOPS = not interpreter.started_as_mi()
 
 
 class _StatementStop(gdb.Breakpoint):
@@ -705,18 +688,9 @@ A LOCAL-STORAGE item's watch is deleted when its program returns."""
 
 
 def register():
-    """The command and the event handlers, once however often glimber.py is sourced."""
-    previous = getattr(gdb, "_glimber_watch_handlers", None)
-    if previous is not None:
-        for registry, handler in previous:
-            registry.disconnect(handler)
-    handlers = [(gdb.events.breakpoint_deleted, _on_deleted),
-                (gdb.events.breakpoint_modified, _on_modified),
-                (gdb.events.stop, _on_stop),
-                (gdb.events.exited, _on_exited),
-                (gdb.events.inferior_deleted, _on_inferior_deleted),
-                (gdb.events.before_prompt, _on_prompt)]
-    for registry, handler in handlers:
-        registry.connect(handler)
-    gdb._glimber_watch_handlers = handlers
+    """The command and its event handlers."""
+    for name, handler in (("breakpoint_deleted", _on_deleted), ("breakpoint_modified", _on_modified),
+                          ("stop", _on_stop), ("exited", _on_exited), ("inferior_deleted", _on_inferior_deleted),
+                          ("before_prompt", _on_prompt)):
+        events.connect(name, handler)
     GlimberWatchCommand()

@@ -18,6 +18,7 @@ from glimber_gdb.frontends.field_printer import TEXT_LOW_BOUND
 from glimber_gdb.session.guard import internal_error, own_prefix
 from glimber_gdb.inferior.inferior_reader import Reader
 from glimber_gdb.values.item_values import Unavailable
+from glimber_gdb.session import events
 
 NAME = "$cob"
 USAGE = '%s: usage: $cob("NAME [OF RECORD]...[(SUBSCRIPT, ...)][(START:[LENGTH])]")' % NAME
@@ -110,7 +111,7 @@ def item_value(text):
         return gdb.Value(1 if decode.condition_holds(data, item.attr, item.condition, options) else 0)
     if is_numeric_attr(item.attr):
         value = decode.numeric_value(data, item.attr, options)
-        if value is None:
+        if value is None or decode.invalid_kind(data, item.attr, options):
             raise GlimberError("%s: %s holds no number: %s"
                                % (NAME, item.name, decode.field_text(data, item.attr, options)))
         return number_value(item, value, data)
@@ -127,14 +128,15 @@ long long above its range), one with decimals a double (an error when the
 value has more than 15 significant digits, which a double does not hold
 exactly), COMP-1/COMP-2 a double; a condition name (level 88) gives 1 or 0;
 any other item, and START:LENGTH of any, its bytes as a char array. A
-table item takes all its subscripts. Example: condition 2 $cob("WS-COUNT") > 10"""
+table item takes all its subscripts. A numeric item whose bytes are no valid
+value of its USAGE is an error showing them, as glimber-print does.
+Example: condition 2 $cob("WS-COUNT") > 10"""
 
     def __init__(self):
         super().__init__("cob")
         _items.forget()
-        gdb.events.new_objfile.connect(_items.forget)
-        if hasattr(gdb.events, "clear_objfiles"):
-            gdb.events.clear_objfiles.connect(_items.forget)
+        events.connect("new_objfile", _items.forget)
+        events.connect("clear_objfiles", _items.forget)
 
     def invoke(self, *args):
         try:

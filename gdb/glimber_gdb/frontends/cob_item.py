@@ -35,7 +35,7 @@ window or -var-create expands."""
         try:
             frame = gdb.selected_frame()
         except gdb.error:
-            raise gdb.GdbError("$cob_item: no frame selected; the program is not running") from None
+            raise gdb.GdbError("$cob_item: The program is not being run.") from None
         try:
             reference = references.parse(text, USAGE)
             if reference.refmod is not None:

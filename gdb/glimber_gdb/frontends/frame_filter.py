@@ -2,14 +2,20 @@
 """COBOL frames for every front end: a frame filter whose decorator names a
 COBOL frame by its PROGRAM-ID and paragraph, shows the PERFORMs that led
 there beneath it, and gives as its locals the program's data (cobol_locals)
-before the generated C's own locals."""
+before the generated C's own locals; and, after up, down or frame N into a
+frame GDB prints at a line of the generated C, that frame's COBOL line."""
+
+import itertools
 
 import gdb
+from gdb.FrameDecorator import FrameDecorator
 
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.session import events
 from glimber_gdb.frontends.cobol_locals import cobol_locals
+from glimber_gdb.frontends.native_frame import NativeFrame
+from glimber_gdb.system.bounded import Bounded
 
 FILTER_NAME = "glimber"
 
@@ -31,7 +37,7 @@ class CobolFrame(perform_stack.PlacedFrame):
             return own
 
 
-_c_local_lists = {}   # (block start, block end) -> (gdb.Block, the C locals listed in it)
+_c_local_lists = Bounded(256)   # (block start, block end) -> (gdb.Block, the C locals listed in it)
 
 
 def _c_locals(decorator):
@@ -49,8 +55,6 @@ def _c_locals(decorator):
         own = list(super(CobolFrame, decorator).frame_locals() or [])
         if any(entry.value() is not None for entry in own):
             return own
-        if len(_c_local_lists) > 256:
-            _c_local_lists.clear()
         kept = _c_local_lists[key] = (block, own)
     return kept[1]
 
@@ -90,7 +94,8 @@ def cobol_place(frame):
 
 
 class CobolFrameFilter:
-    """Decorates the frames on a COBOL line; the others pass as they are."""
+    """Decorates the frames on a COBOL line; the others print as GDB prints
+    them without a frame filter (NativeFrame)."""
 
     def __init__(self):
         self.name = FILTER_NAME
@@ -106,12 +111,77 @@ def _decorate(decorator):
     try:
         place = cobol_place(decorator.inferior_frame())
     except Exception:  # noqa: BLE001 - a backtrace must go on whatever fails here
-        return decorator
-    return CobolFrame(decorator, place) if place else decorator
+        place = None
+    if place:
+        return CobolFrame(decorator, place)
+    # Another filter's decorator is that filter's to answer for.
+    return NativeFrame(decorator) if type(decorator) is FrameDecorator else decorator
+
+
+NOTE_PREFIX = "COBOL: "
+
+
+class _Selection:
+    """The frame selected at the last prompt, and whether the program has
+    stopped since (a stop selects its own frame; GDB has printed it)."""
+    frame = None
+    stopped = True
+
+
+def _on_stop(event=None):
+    _Selection.stopped = True
+
+
+def _on_prompt():
+    """After the user selected another frame (up, down, frame N: GDB has no
+    event for that, nor a way for an extension to print a frame's line
+    other than its line table's), the COBOL line of a caller's frame that
+    GDB printed at the generated C of its CALL."""
+    try:
+        frame = gdb.selected_frame()
+    except gdb.error:
+        frame = None
+    previous, stopped = _Selection.frame, _Selection.stopped
+    _Selection.frame, _Selection.stopped = frame, False
+    if frame is None or previous is None or stopped or frame == previous:
+        return
+    try:
+        note = cobol_note(frame)
+    except Exception:  # noqa: BLE001 - a note missing is better than a prompt spoiled
+        note = None
+    if note:
+        gdb.write(note)
+
+
+def cobol_note(frame):
+    """"COBOL: PROGRAM-ID PARAGRAPH at PATH:LINE" and that line of the
+    source, as `frame` prints a line, for a frame of a program's function
+    whose line GDB finds in the generated C; None for any other frame."""
+    sal = frame.find_sal()
+    if sal.symtab is None or sal.line <= 0 or frame_program.in_cobol(frame, sal):
+        return None
+    place = cobol_place(frame)
+    if not place:
+        return None
+    path, line, title = place[:3]
+    note = "%s%s at %s:%d\n" % (NOTE_PREFIX, title, path, line)
+    text = _source_line(path, line)
+    return note if text is None else note + "%d\t%s\n" % (line, text)
+
+
+def _source_line(path, line):
+    try:
+        with open(path, "rb") as source:
+            found = next(itertools.islice(source, line - 1, None), None)
+    except OSError:
+        return None
+    return None if found is None else found.rstrip(b"\r\n").decode("utf-8", "replace")
 
 
 def register():
-    """The filter; sourcing the extension again replaces it."""
+    """The filter and the note; sourcing the extension again replaces them."""
     CobolFrameFilter()
     for name in events.RESUMED:
         events.connect(name, _forget)
+    events.connect("stop", _on_stop)
+    events.connect("before_prompt", _on_prompt)

@@ -132,6 +132,7 @@ class _Holder:
 def _program_of(program_map):
     kept = _programs.get(id(program_map))
     if kept is None or kept.program_map is not program_map:
+        # The records and entries made of a program's map go with it.
         if len(_programs) > 64:
             _programs.clear()
             _records.clear()

@@ -19,7 +19,7 @@ LAYOUT = "tui new-layout glimber {-horizontal src 1 glimber 1} 2 status 0 cmd 1"
 # Stand for the text a line has beyond the window's edge.
 CUT_RIGHT = ">"
 CUT_LEFT = "<"
-NOT_RUNNING = "glimber: the program is not running"
+NOT_RUNNING = "glimber: The program is not being run."
 
 
 def cut(line, left, width):

@@ -4,11 +4,12 @@ its function is a COBOL program, and the data map of that program (from the
 folders where cobc -g left its files)."""
 
 import os
+import re
 
 import gdb
 
 from glimber_gdb import GlimberError
-from glimber_gdb.datamap import map_loader
+from glimber_gdb.datamap import map_loader, units_in_memory
 from glimber_gdb.inferior import build_identity, source_path
 # Raised here; the guard of every command expects it.
 from glimber_gdb.session.guard import NotCobol  # noqa: F401
@@ -20,6 +21,8 @@ OTHER_EXTENSIONS = frozenset((".c", ".h", ".i", ".cc", ".cpp", ".cxx", ".hh", ".
                               ".y", ".l", ".inl"))
 # Every unit cobc generates defines it; C written by hand hardly would.
 COBC_MARK_SYMBOL = "cob_module_path"
+# GDB's own words for a command that needs a process where there is none.
+NOT_BEING_RUN = "glimber: The program is not being run."
 
 
 def selected():
@@ -40,7 +43,7 @@ def selected():
         if running:
             raise gdb.GdbError('glimber: the program is running; stop it with "interrupt" '
                                '(or Ctrl-C) to look at its data')
-        raise gdb.GdbError("glimber: no frame selected; the program is not running")
+        raise gdb.GdbError(NOT_BEING_RUN)
     return frame, frame.find_sal()
 
 
@@ -89,6 +92,33 @@ def function_made_by_cobc(function, block):
     return os.path.basename(mark.symtab.filename) == os.path.basename(function.symtab.filename) + ".h"
 
 
+# cobc without -g compiles a temporary C file, named like this, which is
+# all the debug information then names.
+_TEMPORARY_C = re.compile(r"cob\d+_\d+\.c$")
+
+
+def compiled_without_g(frame):
+    """The name of the first function of a COBOL program from `frame` up that
+    cobc compiled without -g, or None."""
+    while frame is not None:
+        try:
+            function = frame.function()
+            if function is not None and function.symtab is not None \
+                    and _TEMPORARY_C.search(source_path.filename(function.symtab)) \
+                    and made_by_cobc(frame):
+                return frame.name() or function.name
+        except RuntimeError:
+            pass
+        frame = frame.older()
+    return None
+
+
+def without_g(command, name):
+    """The NotCobol `command` says of the function `name` that cobc compiled without -g."""
+    return NotCobol("%s: %s was compiled without -g, so GDB knows none of its COBOL lines; "
+                    "compile the program with cobc -g" % (command, name))
+
+
 def program_map(frame, path):
     """The data map of the program the frame is in, `path` being its source
     line's file; GlimberError when there is none."""
@@ -96,7 +126,16 @@ def program_map(frame, path):
     name = function.name if function is not None else frame.name()
     if not name:
         raise GlimberError("glimber: the selected frame is in no known function")
-    found = map_loader.load_map(*map_arguments(function, name, path), line_file=path)
+    arguments = map_arguments(function, name, path)
+    try:
+        found = map_loader.load_map(*arguments, line_file=path)
+    except GlimberError:
+        # cobc writes main (under -x) into the generated C beside the
+        # programs: a function of the unit that is none of its programs is C.
+        functions = units_in_memory.functions_of(*arguments[1:])
+        if functions and name not in functions:
+            raise GlimberError("glimber: the selected frame is in %s, not in a COBOL program" % name) from None
+        raise
     build_identity.check(frame, found)
     return found
 

@@ -11,7 +11,6 @@ COBOL stands for the nearest COBOL frame up the stack (toward main).
 """
 
 import os
-import re
 from collections import namedtuple
 
 import gdb
@@ -114,33 +113,11 @@ def locate(frame, sal, command="glimber"):
                 prefix, older.level(), older.name() or "??", _where(path, line))
             return Position(older, path, line, note)
         older = older.older()
-    built_without_g = _without_debug_lines(frame)
+    built_without_g = frame_program.compiled_without_g(frame)
     if built_without_g:
-        raise frame_program.NotCobol("%s: %s was compiled without -g, so GDB knows none of its COBOL lines; "
-                                     "compile the program with cobc -g" % (command, built_without_g))
+        raise frame_program.without_g(command, built_without_g)
     raise frame_program.NotCobol("%s: no COBOL program on the stack from the selected frame (%s) up"
                                  % (command, frame.name() or "??"))
-
-
-# cobc without -g compiles a temporary C file, named like this, which is
-# all the debug information then names.
-_TEMPORARY_C = re.compile(r"cob\d+_\d+\.c$")
-
-
-def _without_debug_lines(frame):
-    """The name of the first function of a COBOL program from `frame` up that
-    cobc compiled without -g, or None."""
-    while frame is not None:
-        try:
-            function = frame.function()
-            if function is not None and function.symtab is not None \
-                    and _TEMPORARY_C.search(source_path.filename(function.symtab)) \
-                    and frame_program.made_by_cobc(frame):
-                return frame.name() or function.name
-        except RuntimeError:
-            pass
-        frame = frame.older()
-    return None
 
 
 def own_frame(frame, sal, command):

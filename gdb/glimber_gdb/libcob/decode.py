@@ -47,6 +47,26 @@ DISPLAY is wrong, the text shows the value: it adds a stale byte to an item
 with P on the right and garbles a packed item with P.  Everything that is not
 numeric, and numeric kinds this module does not know (FLOAT-DECIMAL-16...),
 are shown with quote_bytes.
+
+DISPLAY prints bytes no valid MOVE leaves in an item as if they were a value
+(a bad packed sign as +, a letter in a zoned item as itself), so a debugger
+showing only that would hide the very data that makes a program fail.
+field_text is display_text followed, for such bytes, by
+` <invalid KIND: x'HEX'>`: what is wrong and every byte of the item in hex,
+upper case, as a COBOL hexadecimal literal writes them.  KIND is one of
+  zoned digit, zoned sign, zoned digit and sign   (USAGE DISPLAY numeric)
+  packed digit, packed sign, packed digit and sign   (COMP-3, COMP-6)
+  binary over N digits   (COMP/BINARY/COMP-4 of N digits holding more)
+  float NaN, float infinity   (COMP-1, COMP-2)
+The rules are those of GnuCOBOL's NUMERIC class test, which the program
+itself would apply: a zoned digit is 0-9; an overpunched sign is a digit or
+0x70-0x79 (under ebcdic_sign, a digit or { A-I } J-R); a separate sign is +
+or -; every packed nibble but the sign is 0-9, and the sign is C or D (F
+too, as IBM and cobc -fhostsign take it) in a signed item, F in an unsigned
+one.  A binary item is checked where the program truncates binary values to
+their PICTURE (COB_FLAG_BINARY_TRUNC): beyond it, DISPLAY shows digits that
+are not the value.  Every byte pattern is a value of COMP-5, BINARY-xxx,
+COMP-X, INDEX, POINTER and of the items shown quoted.
 """
 
 import collections
@@ -56,7 +76,7 @@ import struct
 import sys
 
 from glimber_gdb.libcob.field_attr import (
-    COB_FLAG_BINARY_SWAP, COB_FLAG_HAVE_SIGN, COB_FLAG_IS_POINTER, COB_FLAG_NO_SIGN_NIBBLE,
+    COB_FLAG_BINARY_SWAP, COB_FLAG_BINARY_TRUNC, COB_FLAG_HAVE_SIGN, COB_FLAG_IS_POINTER, COB_FLAG_NO_SIGN_NIBBLE,
     COB_FLAG_REAL_BINARY, COB_FLAG_SIGN_LEADING, COB_FLAG_SIGN_SEPARATE, COB_TYPE_NUMERIC_BINARY,
     COB_TYPE_NUMERIC_COMP5, COB_TYPE_NUMERIC_DISPLAY, COB_TYPE_NUMERIC_DOUBLE,
     COB_TYPE_NUMERIC_FLOAT, COB_TYPE_NUMERIC_PACKED)
@@ -69,8 +89,13 @@ _ZERO = ord("0")
 _DIGITS = b"0123456789"
 _SPACE = ord(" ")
 
-# Packed decimal: the sign nibble that means negative.
+# Packed decimal: the sign nibble that means negative; the valid signs of a
+# signed and of an unsigned item.
 _PACKED_NEGATIVE = 0x0D
+_PACKED_SIGNS = (0x0C, 0x0D, 0x0F)
+_PACKED_UNSIGNED = (0x0F,)
+# A separate sign.
+_SEPARATE_SIGNS = b"+-"
 
 # Significant digits DISPLAY gives a COMP-1 and a COMP-2 (%.8G and %.16G).
 _FLOAT_DIGITS = 8
@@ -114,7 +139,25 @@ def _escape(data):
     return "".join([_ESCAPES[b] for b in data])
 
 
-def field_text(data, attr, options=DEFAULT_OPTIONS):
+def field_text(data, attr, options=DEFAULT_OPTIONS, hex_bytes=False):
+    """The item's value text: display_text, flagged <invalid ...> with its
+    bytes where they are no valid value of its USAGE (see the module notes);
+    `hex_bytes`: the bytes in hex after a valid value too (` x'HEX'`).
+    Never raises."""
+    data = bytes(data)
+    text = display_text(data, attr, options)
+    kind = invalid_kind(data, attr, options)
+    if kind is not None:
+        return "%s <invalid %s: %s>" % (text, kind, hex_literal(data))
+    return "%s %s" % (text, hex_literal(data)) if hex_bytes else text
+
+
+def hex_literal(data):
+    """The bytes as a COBOL hexadecimal literal: x'F0F1'."""
+    return "x'%s'" % bytes(data).hex().upper()
+
+
+def display_text(data, attr, options=DEFAULT_OPTIONS):
     """What GnuCOBOL's DISPLAY prints for the item, bare; quote_bytes for non-numeric.
 
     `options`: the program's DisplayOptions.  Never raises: any bytes of any
@@ -131,6 +174,74 @@ def field_text(data, attr, options=DEFAULT_OPTIONS):
     except (ValueError, OverflowError, struct.error):
         pass
     return quote_bytes(data)
+
+
+def invalid_kind(data, attr, options=DEFAULT_OPTIONS):
+    """What makes `data` no valid value of an item of `attr` ("packed sign",
+    "zoned digit", ...: see the module notes), or None when it is one."""
+    data = bytes(data)
+    options = options or DEFAULT_OPTIONS
+    check = _CHECK_BY_TYPE.get(attr.type)
+    if check is None or attr.flags & COB_FLAG_IS_POINTER:
+        return None
+    try:
+        return check(data, attr, options)
+    except (ValueError, OverflowError, struct.error):
+        return None
+
+
+def _bad_parts(family, bad_digit, bad_sign):
+    if bad_digit and bad_sign:
+        return family + " digit and sign"
+    if bad_digit or bad_sign:
+        return family + (" digit" if bad_digit else " sign")
+    return None
+
+
+def _zoned_check(data, attr, options):
+    flags = attr.flags
+    if not flags & COB_FLAG_HAVE_SIGN or not data:
+        return _bad_parts("zoned", not _all_digits(data), False)
+    where = 0 if flags & COB_FLAG_SIGN_LEADING else len(data) - 1
+    sign = data[where]
+    digits = data[:where] + data[where + 1:]
+    if flags & COB_FLAG_SIGN_SEPARATE:
+        good_sign = sign in _SEPARATE_SIGNS
+    elif options.ebcdic_sign:
+        good_sign = sign in _DIGITS or sign in _EBCDIC_POSITIVE or sign in _EBCDIC_NEGATIVE
+    else:
+        good_sign = sign in _DIGITS or sign in _NEGATIVE_OVERPUNCH
+    return _bad_parts("zoned", not _all_digits(digits), not good_sign)
+
+
+def _all_digits(data):
+    return not data.translate(None, _DIGITS)
+
+
+def _packed_check(data, attr, options):
+    nibbles = [n for b in data for n in (b >> 4, b & 0x0F)]
+    bad_sign = False
+    if not attr.flags & COB_FLAG_NO_SIGN_NIBBLE and nibbles:
+        sign = nibbles.pop()
+        bad_sign = sign not in (_PACKED_SIGNS if attr.flags & COB_FLAG_HAVE_SIGN else _PACKED_UNSIGNED)
+    return _bad_parts("packed", any(n > 9 for n in nibbles), bad_sign)
+
+
+def _binary_check(data, attr, options):
+    if attr.type != COB_TYPE_NUMERIC_BINARY or attr.flags & COB_FLAG_REAL_BINARY \
+            or not attr.flags & COB_FLAG_BINARY_TRUNC or not data:
+        return None
+    width = max(attr.digits + min(attr.scale, 0), 1)
+    if abs(_binary_int(data, attr)) < 10 ** width:
+        return None
+    return "binary over %d digit%s" % (width, "" if width == 1 else "s")
+
+
+def _float_check(data, attr, options):
+    number = _float(data, attr)
+    if number is None or math.isfinite(number):
+        return None
+    return "float NaN" if math.isnan(number) else "float infinity"
 
 
 def is_quoted(attr):
@@ -375,6 +486,14 @@ _TEXT_BY_TYPE = {
     COB_TYPE_NUMERIC_PACKED: _packed_text,
     COB_TYPE_NUMERIC_FLOAT: _float_text,
     COB_TYPE_NUMERIC_DOUBLE: _float_text,
+}
+
+_CHECK_BY_TYPE = {
+    COB_TYPE_NUMERIC_DISPLAY: _zoned_check,
+    COB_TYPE_NUMERIC_BINARY: _binary_check,
+    COB_TYPE_NUMERIC_PACKED: _packed_check,
+    COB_TYPE_NUMERIC_FLOAT: _float_check,
+    COB_TYPE_NUMERIC_DOUBLE: _float_check,
 }
 
 _VALUE_BY_TYPE = {

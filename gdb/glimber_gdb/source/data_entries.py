@@ -40,7 +40,10 @@ _USAGES = {
     "UNSIGNED-SHORT": "ushort", "UNSIGNED-INT": "ulong", "UNSIGNED-LONG": "udouble-int",
 }
 
-_CLAUSE_WORDS = frozenset(_USAGES) | {
+# The words that give a USAGE without the word USAGE.
+USAGE_WORDS = frozenset(_USAGES)
+
+_CLAUSE_WORDS = USAGE_WORDS | {
     "PIC", "PICTURE", "USAGE", "VALUE", "VALUES", "OCCURS", "REDEFINES",
     "SIGN", "LEADING", "TRAILING", "JUST", "JUSTIFIED", "BLANK", "SYNC",
     "SYNCHRONIZED", "EXTERNAL", "GLOBAL", "RENAMES", "BASED", "INDEXED",

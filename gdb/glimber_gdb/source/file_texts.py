@@ -8,9 +8,10 @@ import os
 
 from glimber_gdb.source import source_index, source_window, unit_sources
 from glimber_gdb.system import file_stamp
+from glimber_gdb.system.bounded import Bounded
 
 # (path, free form) -> (the file's stamp, its program text)
-_texts = {}
+_texts = Bounded(16)
 
 
 def program_text(path, free):
@@ -28,8 +29,6 @@ def program_text(path, free):
     except (OSError, ValueError):
         return None
     texts = source_window.FileText(path, stamp, free, index)
-    if len(_texts) > 16:
-        _texts.clear()
     _texts[(path, free)] = (stamp, texts)
     return texts
 

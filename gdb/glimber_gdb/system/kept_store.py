@@ -61,8 +61,7 @@ def code_stamp():
     global _code
     if _code is None:
         digest = blake2b()
-        for name in modules(_PACKAGE):
-            stat = os.stat(os.path.join(_PACKAGE, name))
+        for name, stat in _module_stats(_PACKAGE, ""):
             digest.update(("%s %d %d\n" % (name, stat.st_size, stat.st_mtime_ns)).encode())
         _code = digest.hexdigest()
     return _code
@@ -70,11 +69,22 @@ def code_stamp():
 
 def modules(package):
     """The paths of the modules of `package`, relative to it, in a fixed order."""
+    return [name for name, _stat in _module_stats(package, "")]
+
+
+def _module_stats(folder, prefix):
+    """(path relative to the package, os.stat) of each module under `folder`,
+    in a fixed order. One scandir a folder: at the first stop this is paid
+    before the map is read."""
     found = []
-    for folder, folders, names in os.walk(package):
-        folders[:] = sorted(f for f in folders if f != "__pycache__")
-        found.extend(os.path.relpath(os.path.join(folder, name), package) for name in names if name.endswith(".py"))
-    return sorted(found)
+    with os.scandir(folder) as entries:
+        entries = sorted(entries, key=lambda entry: entry.name)
+    for entry in entries:
+        if entry.name.endswith(".py") and entry.is_file():
+            found.append((prefix + entry.name, entry.stat()))
+        elif entry.name != "__pycache__" and entry.is_dir():
+            found.extend(_module_stats(entry.path, prefix + entry.name + os.sep))
+    return found
 
 
 def entry_path(key):

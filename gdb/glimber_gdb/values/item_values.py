@@ -103,22 +103,34 @@ def read_size(item, max_chars=0, utf8=False):
     return item.size
 
 
-def value_text(data, item, total=None, max_chars=0, utf8=False, options=None):
+def value_text(data, item, total=None, max_chars=0, utf8=False, options=None, hex_bytes=False):
     """What one occurrence of `item` holding `data` (its first bytes, of
-    `total`) shows as, under the program's DisplayOptions."""
+    `total`) shows as, under the program's DisplayOptions; with `hex_bytes`,
+    followed by its bytes in hex (as many as `max_chars` hex digits show,
+    then ... when there are more): TEXT x'HEX'. Bytes no valid value of the
+    item's USAGE show theirs in any case (decode.field_text)."""
     if item.condition is not None:
-        return "true" if decode.condition_holds(data, item.attr, item.condition, options) else "false"
-    if not data and is_numeric_attr(item.attr):
-        return ""   # PIC P alone has no storage, and DISPLAY prints nothing
-    if decode.is_quoted(item.attr):
-        return quoting.quoted(data, item.size if total is None else total, max_chars, utf8)
-    return decode.field_text(data, item.attr, options)
+        text = "true" if decode.condition_holds(data, item.attr, item.condition, options) else "false"
+    elif not data and is_numeric_attr(item.attr):
+        text = ""   # PIC P alone has no storage, and DISPLAY prints nothing
+    elif decode.is_quoted(item.attr):
+        text = quoting.quoted(data, item.size if total is None else total, max_chars, utf8)
+    else:
+        return decode.field_text(data, item.attr, options, hex_bytes)
+    return _with_hex(text, data, item.size if total is None else total, max_chars) if hex_bytes else text
 
 
-def shown_value(reader, item, subscripts=(), options=None):
+def _with_hex(text, data, total, max_chars):
+    shown = data[:max(max_chars // 2, 1)] if max_chars else data
+    cut = "..." if len(shown) < total else ""
+    return (text + " " if text else "") + decode.hex_literal(shown) + cut
+
+
+def shown_value(reader, item, subscripts=(), options=None, hex_bytes=False):
     """The value part of the line: one value, or the occurrences of the table
     left once `subscripts` (1-based, already checked) fix the outer ones;
-    under `options`, else those of the map the reader carries."""
+    under `options`, else those of the map the reader carries; `hex_bytes`:
+    each with its bytes in hex (value_text)."""
     if item.size is None:
         return UNREADABLE
     if options is None:
@@ -129,10 +141,11 @@ def shown_value(reader, item, subscripts=(), options=None):
         base = reader.base(item.storage)
         offsets, total = item_labels.occurrences(item, subscripts)
         if len(subscripts) == len(item.dimensions):
-            return value_text(reader.read(base + offsets[0], size), item, item.size, max_chars, utf8, options)
+            return value_text(reader.read(base + offsets[0], size), item, item.size, max_chars, utf8, options,
+                              hex_bytes)
         texts, used = [], 0
         for data in _read_each(reader, base, offsets, size):
-            text = value_text(data, item, item.size, max_chars, utf8, options)
+            text = value_text(data, item, item.size, max_chars, utf8, options, hex_bytes)
             if texts and max_chars and used + len(text) > max_chars:
                 break
             texts.append(text)

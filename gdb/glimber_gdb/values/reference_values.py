@@ -84,17 +84,18 @@ def resolve(reader, program_map, reference):
     return current, subscripts, refmod, text
 
 
-def value_line_parts(reader, program_map, reference):
+def value_line_parts(reader, program_map, reference, hex_bytes=False):
     """(label, value) for the line of a reference: the label is WRITTEN, or
-    WRITTEN = RESOLVED when its names choose what it points at."""
+    WRITTEN = RESOLVED when its names choose what it points at; `hex_bytes`:
+    the value with its bytes in hex (item_values.value_text)."""
     try:
         item, subscripts, refmod, text = resolve(reader, program_map, reference)
     except OutOfRange as out:
         return _out_of_range_parts(reference, out)
     label = _label(reference, text)
     if refmod is None:
-        return label, item_values.shown_value(reader, item, subscripts)
-    return label, _refmod_value(reader, item, subscripts, refmod)
+        return label, item_values.shown_value(reader, item, subscripts, hex_bytes=hex_bytes)
+    return label, _refmod_value(reader, item, subscripts, refmod, hex_bytes)
 
 
 def _label(reference, text):
@@ -116,8 +117,8 @@ def _refmod_part(item, refmod):
                          dimensions=item.dimensions, condition=None)
 
 
-def _refmod_value(reader, item, subscripts, refmod):
-    return item_values.shown_value(reader, _refmod_part(item, refmod), subscripts)
+def _refmod_value(reader, item, subscripts, refmod, hex_bytes=False):
+    return item_values.shown_value(reader, _refmod_part(item, refmod), subscripts, hex_bytes=hex_bytes)
 
 
 # item: the occurrence's item (its counts now; a reference modification's

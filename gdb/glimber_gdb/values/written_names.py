@@ -8,10 +8,11 @@ A unit's files are given as [(real path, program text)] (file_texts.unit_texts).
 import os
 
 from glimber_gdb.source import replacing
+from glimber_gdb.system.bounded import Bounded
 
 # (id of the texts, id of the map, path) -> (the texts, the map, the unit's
 # texts, what replaced_names found): it reads every word of the file.
-_renamed = {}
+_renamed = Bounded(16)
 
 
 def _is_item(program_map):
@@ -42,8 +43,6 @@ def replaced_names(texts, program_map, path=None, unit=()):
     rule_sets = [rules for rules in rule_sets if rules]
     if rule_sets:
         found.update(replacing.written_names(texts, rule_sets, is_item))
-    if len(_renamed) > 16:
-        _renamed.clear()
     _renamed[key] = (texts, program_map, unit, found)
     return found
 

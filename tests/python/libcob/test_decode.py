@@ -548,6 +548,155 @@ NOT_AS_DISPLAYED = [
     ("PIC SVPP99 COMP-3", (0x12, 4, 4, 0x0001), "012d", "-.0012", "shows -.1200"),
 ]
 
+# (clause, (type, digits, scale, flags), raw bytes in hex, whether the item's
+# own NUMERIC class test took them for a number): what GnuCOBOL 3.1.2 programs
+# said, built with -fhostsign (a signed packed sign F is valid, as for IBM),
+# the EBCDIC rows with -fsign=EBCDIC -fhostsign; record_numeric_cases.py
+# beside this file prints them again.
+NUMERIC_CLASS = [
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "3030313233", True),
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "3939393939", True),
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "3030303030", True),
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "2020202020", False),
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "3031324133", False),
+    ('PIC 9(5)', (0x10, 5, 0, 0x0000), "ffffffffff", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313233", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313273", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313243", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "303031327d", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313270", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313220", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030303070", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "2020202070", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030303a70", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "ffffffffff", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "3030313233", True),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7030313233", True),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "4130313233", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7930313233", True),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "2030313233", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7030303030", True),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "30303132332b", True),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "30303132332d", True),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "303031323320", False),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "30303030302d", True),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "20202020202d", False),
+    ('PIC S9(5) SIGN TRAILING SEPARATE', (0x10, 5, 0, 0x0003), "41ff3233202b", False),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "2b3030313233", True),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "2d3030313233", True),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "203030313233", False),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "2d3030303030", True),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "2d3030302030", False),
+    ('PIC S9(5) SIGN LEADING SEPARATE', (0x10, 5, 0, 0x0007), "2d41ff323320", False),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "3031323435", True),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "3939393939", True),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "2020202020", False),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "3031ff3435", False),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "3031322035", False),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "30313235ff", False),
+    ('PIC 9(3)V99', (0x10, 5, 2, 0x0000), "3a20203035", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30347b", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303441", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303449", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30347d", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30344a", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303452", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303470", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303478", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303420", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30343a", False),
+    ('PIC S999 SIGN LEADING', (0x10, 3, 0, 0x0005), "4b3432", False),
+    ('PIC S999 SIGN LEADING', (0x10, 3, 0, 0x0005), "7d3030", False),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3031323435", True),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3031323475", True),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3030303070", True),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3030302070", False),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "2020202075", False),
+    ('PIC S9(5)V99 SIGN LEADING SEPARATE', (0x10, 7, 2, 0x0007), "2d30303132333435", True),
+    ('PIC S9(5)V99 SIGN TRAILING SEPARATE', (0x10, 7, 2, 0x0003), "303031323334352d", True),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), "313233", True),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), "313273", True),
+    ('PIC SVPP99', (0x10, 4, 4, 0x0001), "3132", True),
+    ('PIC SVPP99', (0x10, 4, 4, 0x0001), "3172", True),
+    ('PIC S9(18)', (0x10, 18, 0, 0x0001), "313233343536373839313233343536373839", True),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "01234f", True),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "01234c", False),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "01234d", False),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "99999f", True),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "00000f", True),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "0a234f", False),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "0123af", False),
+    ('PIC 9(5) COMP-3', (0x12, 5, 0, 0x0000), "ffffff", False),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "01234c", True),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "01234d", True),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "01234f", True),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "01234b", False),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "00000d", True),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "00001d", True),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "0abcdc", False),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "0123ad", False),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "f0000d", False),
+    ('PIC S9(5) COMP-3', (0x12, 5, 0, 0x0001), "ffffff", False),
+    ('PIC S9(4) COMP-3', (0x12, 4, 0, 0x0001), "01234c", True),
+    ('PIC S9(4) COMP-3', (0x12, 4, 0, 0x0001), "11234d", True),
+    ('PIC S9(4) COMP-3', (0x12, 4, 0, 0x0001), "f0000d", False),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), "01234d", True),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), "99999c", True),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), "012a4c", False),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), "0123ad", False),
+    ('PIC S9(3)V99 COMP-3', (0x12, 5, 2, 0x0001), "000a0d", False),
+    ('PIC S9(5) PACKED-DECIMAL', (0x12, 5, 0, 0x0001), "01234d", True),
+    ('PIC 9(4) COMP-6', (0x12, 4, 0, 0x0100), "1234", True),
+    ('PIC 9(4) COMP-6', (0x12, 4, 0, 0x0100), "9999", True),
+    ('PIC 9(4) COMP-6', (0x12, 4, 0, 0x0100), "0000", True),
+    ('PIC 9(4) COMP-6', (0x12, 4, 0, 0x0100), "12af", False),
+    ('PIC 9(4) COMP-6', (0x12, 4, 0, 0x0100), "a000", False),
+    ('PIC 9(5) COMP-6', (0x12, 5, 0, 0x0100), "012345", True),
+    ('PIC 9(5) COMP-6', (0x12, 5, 0, 0x0100), "112345", True),
+    ('PIC 9(3)V9 COMP-6', (0x12, 4, 1, 0x0100), "1234", True),
+]
+
+NUMERIC_CLASS_EBCDIC = [
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313233", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313273", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313243", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "303031327d", True),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313270", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030313220", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030303070", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "2020202070", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "3030303a70", False),
+    ('PIC S9(5)', (0x10, 5, 0, 0x0001), "ffffffffff", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "3030313233", True),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7030313233", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "4130313233", True),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7930313233", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "2030313233", False),
+    ('PIC S9(5) SIGN LEADING', (0x10, 5, 0, 0x0005), "7030303030", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30347b", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303441", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303449", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30347d", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30344a", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303452", True),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303470", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303478", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "303420", False),
+    ('PIC S999', (0x10, 3, 0, 0x0001), "30343a", False),
+    ('PIC S999 SIGN LEADING', (0x10, 3, 0, 0x0005), "4b3432", True),
+    ('PIC S999 SIGN LEADING', (0x10, 3, 0, 0x0005), "7d3030", True),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3031323435", True),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3031323475", False),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3030303070", False),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "3030302070", False),
+    ('PIC S9(3)V99', (0x10, 5, 2, 0x0001), "2020202075", False),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), "313233", True),
+    ('PIC SV999', (0x10, 3, 3, 0x0001), "313273", False),
+    ('PIC SVPP99', (0x10, 4, 4, 0x0001), "3132", True),
+    ('PIC SVPP99', (0x10, 4, 4, 0x0001), "3172", False),
+    ('PIC S9(18)', (0x10, 18, 0, 0x0001), "313233343536373839313233343536373839", True),
+]
+
 NUMERIC_EDITED = FieldAttr(field_attr.COB_TYPE_NUMERIC_EDITED, 5, 2, 0, (("Z", 3), (".", 1), ("9", 2)))
 
 # Items that are not numeric show their bytes quoted, whatever they hold.
@@ -644,25 +793,61 @@ def attr_of(fields):
     return FieldAttr(*fields, None)
 
 
+ZONED_S5 = FieldAttr(field_attr.COB_TYPE_NUMERIC_DISPLAY, 5, 0, field_attr.COB_FLAG_HAVE_SIGN, None)
+PACKED_S5 = FieldAttr(field_attr.COB_TYPE_NUMERIC_PACKED, 5, 0, field_attr.COB_FLAG_HAVE_SIGN, None)
+COMP_9_4 = FieldAttr(field_attr.COB_TYPE_NUMERIC_BINARY, 4, 0, 0x0820, None)
+
+# (what, attr, raw bytes in hex, what invalid_kind says)
+INVALID_KINDS = [
+    ("zoned digit", ZONED_S5, "3030312033", "zoned digit"),
+    ("zoned sign", ZONED_S5, "3030313243", "zoned sign"),
+    ("zoned both", ZONED_S5, "3020313243", "zoned digit and sign"),
+    ("zoned separate sign", attr_of((0x10, 5, 0, 0x0003)), "303031323320", "zoned sign"),
+    ("zoned unsigned overpunch", attr_of((0x10, 5, 0, 0x0000)), "3030313273", "zoned digit"),
+    ("packed digit", PACKED_S5, "0a234c", "packed digit"),
+    ("packed sign", PACKED_S5, "01234a", "packed sign"),
+    ("packed both", PACKED_S5, "0a2345", "packed digit and sign"),
+    ("packed unsigned with C", attr_of((0x12, 5, 0, 0x0000)), "01234c", "packed sign"),
+    ("COMP over its PICTURE", COMP_9_4, "2710", "binary over 4 digits"),
+    ("COMP at its PICTURE's most", COMP_9_4, "270f", None),
+    ("signed COMP below it", attr_of((0x11, 4, 0, 0x0821)), "d8f0", "binary over 4 digits"),
+    ("signed COMP at its least", attr_of((0x11, 4, 0, 0x0821)), "d8f1", None),
+    ("COMP with P", attr_of((0x11, 5, -2, 0x0820)), "03e8", "binary over 3 digits"),
+    ("COMP of one digit", attr_of((0x11, 1, 0, 0x0820)), "0a", "binary over 1 digit"),
+    ("COMP not truncated (-fnotrunc)", attr_of((0x11, 4, 0, 0x0020)), "ffff", None),
+    ("COMP-X", attr_of((0x11, 2, 0, 0x0020)), "ff", None),
+    ("COMP-5", attr_of((0x11, 4, 0, 0x0040)), "ffff", None),
+    ("INDEX", attr_of((0x1b, 9, 0, 0x0041)), "ffffffff", None),
+    ("POINTER", attr_of((0x11, 17, 0, 0x0080)), "ffffffffffffffff", None),
+    ("COMP-1 NaN", attr_of((0x13, 15, 8, 0x0201)), "0000c07f", "float NaN"),
+    ("COMP-1 infinity", attr_of((0x13, 15, 8, 0x0201)), "0000807f", "float infinity"),
+    ("COMP-2 minus infinity", attr_of((0x14, 34, 17, 0x0201)), "000000000000f0ff", "float infinity"),
+    ("COMP-2 zero", attr_of((0x14, 34, 17, 0x0201)), "0000000000000000", None),
+    ("alphanumeric", ALPHA_4, "00ff0a20", None),
+    ("group", field_attr.GROUP_ATTR, "ffff", None),
+    ("numeric edited", NUMERIC_EDITED, "414243", None),
+]
+
+
 class DisplayTextTest(unittest.TestCase):
     def test_numeric_items_read_as_display_prints_them(self):
         for clause, fields, raw, shown in DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields)), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields)), shown)
 
     def test_program_wide_options_are_followed(self):
         for options, rows in ((NOT_PRETTY, DISPLAYED_NOT_PRETTY), (EBCDIC_SIGN, DISPLAYED_EBCDIC_SIGN),
                               (DECIMAL_COMMA, DISPLAYED_DECIMAL_COMMA)):
             for clause, fields, raw, shown in rows:
                 with self.subTest(options=options, clause=clause, raw=raw):
-                    self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), options), shown)
+                    self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), options), shown)
 
     def test_the_default_options_are_those_of_plain_cobc(self):
         for clause, fields, raw, shown in DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), decode.DEFAULT_OPTIONS),
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), decode.DEFAULT_OPTIONS),
                                  shown)
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields), None), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields), None), shown)
 
     def test_an_ebcdic_sign_is_a_value_and_a_condition(self):
         attr = attr_of((0x10, 3, 0, 0x0001))
@@ -675,7 +860,7 @@ class DisplayTextTest(unittest.TestCase):
     def test_where_display_misleads_the_value_is_kept(self):
         for clause, fields, raw, shown, _display in NOT_AS_DISPLAYED:
             with self.subTest(clause=clause, raw=raw):
-                self.assertEqual(decode.field_text(bytes.fromhex(raw), attr_of(fields)), shown)
+                self.assertEqual(decode.display_text(bytes.fromhex(raw), attr_of(fields)), shown)
 
     def test_other_items_are_quoted(self):
         for what, attr, data, shown in QUOTED:
@@ -696,6 +881,40 @@ class DisplayTextTest(unittest.TestCase):
                     self.assertTrue(value is None or value.is_finite(), value)
                     self.assertIn(decode.condition_holds(data, attr, ((D(0), D(1)), (b"A", b"B"))),
                                   (True, False))
+
+
+class ValidityTest(unittest.TestCase):
+    def test_invalid_where_the_programs_class_test_says_not_numeric(self):
+        for options, rows in ((decode.DEFAULT_OPTIONS, NUMERIC_CLASS), (EBCDIC_SIGN, NUMERIC_CLASS_EBCDIC)):
+            for clause, fields, raw, numeric in rows:
+                with self.subTest(options=options, clause=clause, raw=raw):
+                    kind = decode.invalid_kind(bytes.fromhex(raw), attr_of(fields), options)
+                    self.assertEqual(kind is None, numeric, kind)
+
+    def test_what_is_invalid(self):
+        for what, attr, raw, kind in INVALID_KINDS:
+            with self.subTest(what=what):
+                self.assertEqual(decode.invalid_kind(bytes.fromhex(raw), attr), kind)
+
+    def test_the_value_text_is_display_text_flagged_with_the_bytes(self):
+        rows = [(fields, raw) for _, fields, raw, _ in DISPLAYED + NUMERIC_CLASS]
+        rows += [(attr, raw) for _, attr, raw, _ in INVALID_KINDS]
+        for fields, raw in rows:
+            attr = fields if isinstance(fields, FieldAttr) else attr_of(fields)
+            data = bytes.fromhex(raw)
+            with self.subTest(attr=attr, raw=raw):
+                shown, kind = decode.display_text(data, attr), decode.invalid_kind(data, attr)
+                flagged = shown if kind is None else "%s <invalid %s: x'%s'>" % (shown, kind, raw.upper())
+                self.assertEqual(decode.field_text(data, attr), flagged)
+                hexed = shown + " x'%s'" % raw.upper() if kind is None else flagged
+                self.assertEqual(decode.field_text(data, attr, None, hex_bytes=True), hexed)
+
+    def test_flagged_texts(self):
+        self.assertEqual(decode.field_text(bytes.fromhex("0a234c"), PACKED_S5),
+                         "+0:234 <invalid packed digit: x'0A234C'>")
+        self.assertEqual(decode.field_text(b"0012 ", ZONED_S5), "+0012  <invalid zoned sign: x'3030313220'>")
+        self.assertEqual(decode.field_text(b"00123", ZONED_S5, hex_bytes=True), "+00123 x'3030313233'")
+        self.assertEqual(decode.hex_literal(b""), "x''")
 
 
 class QuoteBytesTest(unittest.TestCase):

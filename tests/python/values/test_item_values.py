@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Tests of item values: the OCCURS DEPENDING ON counts as the compiled code
-takes them, items with no storage, and the program map a reader carries."""
+takes them, items with no storage, the program map a reader carries, and the
+bytes in hex beside a value."""
 
+import re
 import unittest
 
 from glimber_gdb.values import item_values
@@ -61,6 +63,39 @@ class CurrentCounts(unittest.TestCase):
         item = DataItem("P-ONLY", (), 1, "working", StorageRef("b_9", False), 0, 0,
                         FieldAttr(0x10, 1, 1, 0, None), (), None)
         self.assertEqual(item_values.shown_value(BytesReader(b""), item), "")
+
+
+class HexBytes(unittest.TestCase):
+    """glimber-print -x: every value, of any kind of item, with its bytes; an
+    invalid one with them once, in its flag."""
+
+    def test_each_kind_of_value_with_its_bytes(self):
+        text = FieldAttr(0x21, 0, 0, 0, None)
+        flag = DataItem("FLAG", (), 88, "working", StorageRef("b_8", False), 0, 2, text, (), ((b"AB", b"AB"),))
+        cells = DataItem("CELL", (), 5, "working", StorageRef("b_8", False), 0, 2, UNSIGNED_99, ((3, 2),), None)
+        words = DataItem("WORDS", (), 1, "working", StorageRef("b_8", False), 0, 6, text, (), None)
+        number = DataItem("NUM", (), 1, "working", StorageRef("b_8", False), 0, 2, SIGNED_99, (), None)
+        cases = [
+            ("a number", number, b"12", (), "+12 x'3132'"),
+            ("an invalid number: its bytes once", number, b"1 ", (), "+1  <invalid zoned sign: x'3120'>"),
+            ("a text", words, b"A\"B\x00CD", (), '"A\\"B\\x00CD" x\'412242004344\''),
+            ("a condition name: its item's bytes", flag, b"AB", (), "true x'4142'"),
+            ("each occurrence", cells, b"010203", (), "01 x'3031', 02 x'3032', 03 x'3033'"),
+            ("one occurrence", cells, b"010203", (2,), "02 x'3032'"),
+        ]
+        for why, item, data, subscripts, shown in cases:
+            with self.subTest(why):
+                self.assertEqual(item_values.shown_value(BytesReader(data), item, subscripts, hex_bytes=True), shown)
+                without = shown if "<invalid" in shown else re.sub(r" x'[0-9A-F]*'", "", shown)
+                self.assertEqual(item_values.shown_value(BytesReader(data), item, subscripts), without)
+
+    def test_the_hex_of_a_long_text_is_bounded_as_its_text(self):
+        words = DataItem("WORDS", (), 1, "working", StorageRef("b_8", False), 0, 30,
+                         FieldAttr(0x21, 0, 0, 0, None), (), None)
+        reader = BytesReader(b"A" * 30)
+        reader.max_chars = 8
+        self.assertEqual(item_values.shown_value(reader, words, hex_bytes=True),
+                         '"AAAAAAAA"... (30 bytes in all) x\'41414141\'...')
 
 
 class ReaderProgramMap(unittest.TestCase):
