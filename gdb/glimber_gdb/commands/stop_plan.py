@@ -264,9 +264,21 @@ def add_callers(plan, frame, into, known_caller, depth=0):
              callers=lambda: add_callers(plan, caller, into, known_caller, depth + 1))
 
 
+# function address -> the program body it reaches (or None): libcob's
+# functions, called at every statement, are asked about once.
+_bodies = Bounded(1024)
+
+
 def program_body(function_address):
     """The Code of the COBOL program body a CALL reaches at `function_address`
     (the body itself, or the entry wrapper that calls it), or None."""
+    if function_address in _bodies:
+        return _bodies[function_address]
+    found = _bodies[function_address] = _program_body(function_address)
+    return found
+
+
+def _program_body(function_address):
     code = code_of(function_address)
     if code is None:
         return None
