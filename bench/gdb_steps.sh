@@ -95,10 +95,10 @@ m = {key: statistics.median(values) for key, values in times.items()}
 print("BENCH: a simple statement, median of %d runs of 40 statements each, in turn:" % ROUNDS)
 print("BENCH:   %-45s %8.2f ms" % ("GDB next by hand to the next COBOL line", m["next"]))
 for key, name in (("step", "glimber-step"), ("gnext", "glimber-next")):
-    print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 2x)" % (name, m[key], m[key] / m["next"]))
+    print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 1.5x)" % (name, m[key], m[key] / m["next"]))
 print("BENCH: a PERFORM of a paragraph of 100,000 statements, median of %d runs:" % ROUNDS)
 print("BENCH:   %-45s %8.2f ms" % ("continue to a breakpoint after the PERFORM", m["continue"]))
-print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 5x)"
+print("BENCH:   %-45s %8.2f ms  (%.2fx; target at most 3x)"
       % ("glimber-next over the PERFORM", m["over"], m["over"] / m["continue"]))
 EOF
 

@@ -6,15 +6,15 @@
 # own stops on the way there are not printed: they show libcob's header.
 glimber-break STEPINL
 run > program.out
-python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "step", "set suppress-cli-notifications off")]
+python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "stepi", "set suppress-cli-notifications off")]
 echo <<<\n
 python print(gdb.newest_frame().type() == gdb.INLINE_FRAME, gdb.newest_frame().name())
 python print(gdb.execute("glimber", to_string=True).splitlines()[0])
 glimber-next
-python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "step", "set suppress-cli-notifications off")]
+python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "stepi", "set suppress-cli-notifications off")]
 python print(gdb.newest_frame().type() == gdb.INLINE_FRAME, gdb.newest_frame().name())
 glimber-step
-python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "step", "set suppress-cli-notifications off")]
+python [gdb.execute(c, to_string=True) for c in ("set suppress-cli-notifications on", "tbreak cob_cmp_u32", "continue", "stepi", "set suppress-cli-notifications off")]
 python print(gdb.newest_frame().type() == gdb.INLINE_FRAME, gdb.newest_frame().name())
 glimber-finish
 glimber-print COUNTER

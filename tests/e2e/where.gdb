@@ -37,12 +37,14 @@ glimber-print WS-UTF
 set host-charset auto
 # Stepping through the generated C of the statement just shown adds nothing;
 # the next COBOL line is shown.
+set glimber stepping c
 glimber-auto on 0
 echo >>>\n
 python shown = [[l for l in gdb.execute("next", to_string=True).splitlines() if " = " in l or "glimber" in l] for _ in range(3)]
 echo <<<\n
 python print("\n".join("next shows: %r" % s for s in shown))
 glimber-auto off
+set glimber stepping cobol
 echo >>>\n
 continue
 python gdb.execute("gcore where.core", to_string=True)
@@ -55,8 +57,10 @@ glimber 0
 glimber-print WS-I
 python gdb.newest_frame().select()
 echo >>>\n
+set glimber stepping c
 finish
 finish
+set glimber stepping cobol
 echo <<<\n
 glimber 0
 python in_libcob = gdb.Breakpoint("cob_display", internal=True); in_libcob.silent = True

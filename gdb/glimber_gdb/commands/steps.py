@@ -1,22 +1,27 @@
 # SPDX-License-Identifier: MIT
 """Running a COBOL program statement by statement: glimber-step, glimber-next
-and glimber-finish.
+and glimber-finish, and GDB's own next, step and finish in a COBOL frame.
 
-GDB's own step and next run the generated C line by line; these run them with
-GDB's stop printing held back until a COBOL statement is reached, so that one
-command is one stop on a COBOL line. A PERFORM is a jump in the generated C,
-not a call: stepping over one uses the program's PERFORM stack (frame_ptr, a
-local of the program's function, and the return_address_ptr of its entry) to
-put a breakpoint where the PERFORM returns, rather than stepping through the
-paragraph."""
-
-import os
+A step is one resume of the program: internal breakpoints go where it may
+stop (stop_plan reads them from the machine code: the statements it can reach
+next, and the places it returns to), each of them deciding in its stop()
+whether this is the stop (the frame, the PERFORM depth); the others return
+False, which costs a breakpoint hit and is reported to no one. A PERFORM is a
+jump in the generated C, not a call: stepping over one takes where it returns
+to from its code, so its paragraphs run with no breakpoint in them. A front
+end therefore sees one *running and one *stopped for each step. GDB's next,
+step and finish are replaced, since a front end's -exec-next runs them: in a
+COBOL frame they are these steps, elsewhere (or with `set glimber stepping c`)
+c_steps does what GDB's own would."""
 
 import gdb
 
+from glimber_gdb.commands import c_steps, stop_plan, watch
 from glimber_gdb.generated import outlines
-from glimber_gdb.inferior import frame_program, perform_stack, source_path, statement
+from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.session.guard import guarded, own_prefix
+
+NOT_RUNNING = "The program is not being run."
 
 
 def frame_outline(frame):
@@ -26,18 +31,6 @@ def frame_outline(frame):
         return None
     found = outlines.outline_of(source_path.fullname(function.symtab))
     return found.functions.get(function.name) if found is not None else None
-
-
-def at_statement(frame, sal):
-    """Whether the frame is at the start of a COBOL statement's line."""
-    if not statement.on_cobol_line(frame, sal):
-        return False
-    outline = frame_outline(frame)
-    if outline is None:
-        return True
-    name = os.path.basename(source_path.filename(sal.symtab))
-    return any((file, sal.line) in outline.statements
-               for file in (name, source_path.filename(sal.symtab)))
 
 
 # (function name, C file) -> whether it is a COBOL program's body
@@ -76,180 +69,11 @@ def _made_by_cobc(frame):
     return known
 
 
-def _on_stack(frame):
-    current = gdb.newest_frame()
-    while current is not None:
-        if current == frame:
-            return True
-        current = current.older()
-    return False
-
-
 def _line_of(frame):
     sal = frame.find_sal()
     if sal.symtab is None:
         return None
     return (source_path.filename(sal.symtab), sal.line)
-
-
-class _Stop(Exception):
-    """The run ended somewhere else than at a COBOL statement: a breakpoint,
-    watchpoint, signal or exit; GDB has said so (or _Session did)."""
-
-
-class _Internal(gdb.Breakpoint):
-    """A silent breakpoint of the stepping engine, where `wanted` says."""
-
-    def __init__(self, address, wanted):
-        super().__init__("*%#x" % address, gdb.BP_BREAKPOINT, internal=True)
-        self.silent = True
-        self.wanted = wanted
-
-    def stop(self):
-        try:
-            return bool(self.wanted())
-        except (gdb.error, RuntimeError, ValueError):
-            return False
-
-
-class _Session:
-    """One glimber stepping command: GDB's stop printing is held back, the
-    glimber-auto display waits for the final stop, and the engine's
-    breakpoints go away whatever happens."""
-
-    def __init__(self, name, auto_display):
-        self.name = name
-        self.auto_display = auto_display
-        self.ours = []
-        self.event = None
-        self.hits = []
-        self.exited = False
-
-    def __enter__(self):
-        try:
-            gdb.selected_thread().ptid
-            gdb.newest_frame()
-        except (gdb.error, AttributeError):
-            raise gdb.GdbError(own_prefix(self.name, frame_program.NOT_BEING_RUN)) from None
-        self.suppressed = gdb.parameter("suppress-cli-notifications")
-        gdb.events.stop.connect(self._on_stop)
-        gdb.events.exited.connect(self._on_exit)
-        gdb.events.breakpoint_modified.connect(self._on_hit)
-        self.auto_display.held = True
-        return self
-
-    def __exit__(self, *exc):
-        for breakpoint in self.ours:
-            if breakpoint.is_valid():
-                breakpoint.delete()
-        gdb.events.stop.disconnect(self._on_stop)
-        gdb.events.exited.disconnect(self._on_exit)
-        gdb.events.breakpoint_modified.disconnect(self._on_hit)
-        self._suppress(self.suppressed)
-        self.auto_display.held = False
-        return False
-
-    @staticmethod
-    def _suppress(on):
-        gdb.execute("set suppress-cli-notifications %s" % ("on" if on else "off"), to_string=True)
-
-    def _on_stop(self, event):
-        self.event = event
-
-    def _on_exit(self, event):
-        self.exited = True
-
-    def _on_hit(self, breakpoint):
-        # A user's breakpoint or watchpoint counts its hit before GDB prints
-        # the stop: GDB's own report of it (old and new values) is let through.
-        if breakpoint.visible and breakpoint not in self.ours:
-            self.hits.append(breakpoint)
-            self._suppress(False)
-
-    def breakpoint(self, address, wanted):
-        made = _Internal(address, wanted)
-        self.ours.append(made)
-        return made
-
-    def drop(self, breakpoint):
-        if breakpoint is not None and breakpoint in self.ours:
-            self.ours.remove(breakpoint)
-            if breakpoint.is_valid():
-                breakpoint.delete()
-
-    def resume(self, command):
-        """Runs GDB's `command`; returns the internal breakpoint that stopped
-        it, or None at the end of a step; raises _Stop for anything else."""
-        self.event = None
-        self.hits = []
-        self._suppress(True)
-        try:
-            gdb.execute(command, to_string=True)
-        except gdb.error as error:
-            if self.exited:
-                raise _Stop() from None
-            raise gdb.GdbError("%s: %s" % (self.name, error)) from None
-        finally:
-            self._suppress(self.suppressed)
-        event = self.event
-        if self.exited or event is None:
-            raise _Stop()
-        if isinstance(event, gdb.SignalEvent):
-            self._report_signal(event.stop_signal)
-            raise _Stop()
-        if isinstance(event, gdb.BreakpointEvent):
-            # A stop lists every breakpoint GDB looked at there: a software
-            # watchpoint whose value did not change is one. Only a hit counts.
-            if any(b in self.hits for b in event.breakpoints):
-                raise _Stop()
-            mine = [b for b in event.breakpoints if b in self.ours]
-            if mine:
-                return mine[0]
-            if self.hits:
-                raise _Stop()
-        return None
-
-    @staticmethod
-    def _report_signal(name):
-        # GDB says which signal whatever is held back; the frame it would
-        # show after that is held back with the rest.
-        _print_frame(True)
-
-    def return_to(self, frame):
-        """Runs until `frame`, an older frame, is the newest again."""
-        # An inlined function has no return address of its own: a breakpoint
-        # at the caller's pc is in it, and its frame is the newest there.
-        while gdb.newest_frame() != frame and gdb.newest_frame().type() == gdb.INLINE_FRAME:
-            self.resume("finish")
-        if gdb.newest_frame() == frame:
-            return
-        back = self.breakpoint(frame.pc(), lambda: gdb.newest_frame() == frame)
-        try:
-            while self.resume("continue") is not back:
-                pass
-        finally:
-            self.drop(back)
-
-    def finish_display(self):
-        self.auto_display.held = False
-        self.auto_display.on_stop(None)
-
-
-def _print_frame(header):
-    text = gdb.execute("frame", to_string=True)
-    lines = text.split("\n", 1)
-    first = lines[0]
-    if first.startswith("#0"):
-        first = first[2:].lstrip()
-    if header or len(lines) < 2 or not lines[1].strip():
-        gdb.write(first + "\n" + (lines[1] if len(lines) > 1 else ""))
-    else:
-        gdb.write(lines[1])
-
-
-def _function_name(frame):
-    function = frame.function()
-    return function.name if function is not None else frame.name()
 
 
 def _caller(frame):
@@ -266,26 +90,10 @@ def _caller(frame):
     return None, None
 
 
-# The last frame whose caller was looked up, and what it was: the caller of a
-# frame stays the same while it lives, and unwinding costs at every step.
-_last_caller = [None, None]
-
-
-def _known_caller(frame):
-    try:
-        caller = _last_caller[1][1] if _last_caller[1] else None
-        if (_last_caller[0] is not None and _last_caller[0] == frame
-                and (caller is None or caller.is_valid())):
-            return _last_caller[1]
-    except (gdb.error, RuntimeError, ValueError):
-        pass
-    found = _caller(frame)
-    _last_caller[:] = [frame, found]
-    return found
-
-
-def _program_frame(name):
-    frame = gdb.newest_frame()
+def _program_frame(name, frame=None):
+    """The COBOL program's frame stepping starts from: `frame` or the first
+    program frame up from the newest (an inline helper or libcob beneath it)."""
+    frame = frame or gdb.newest_frame()
     while frame is not None:
         if _is_program_frame(frame):
             return frame
@@ -293,111 +101,277 @@ def _program_frame(name):
     raise gdb.GdbError("%s: no COBOL program on the stack" % name)
 
 
-class _Level:
-    """A program's frame and the PERFORM depth the stepping stays at."""
-
-    def __init__(self, session, frame, start):
-        self.session = session
-        self.frame = frame
-        self.depth = perform_stack.innermost(frame)
-        self.start = start      # (file, line) not to stop on again, or None
-        self.kind, self.caller = _known_caller(frame)
-        self.back = None
-
-    def arm(self):
-        """Puts a breakpoint where the program returns to, for a run that
-        may end the program (one continue costs less than one more breakpoint
-        in each step)."""
-        if self.back is None and self.caller is not None:
-            caller = self.caller
-            self.back = self.session.breakpoint(caller.pc(), lambda: gdb.newest_frame() == caller)
-
-    def close(self):
-        self.session.drop(self.back)
+def cobol_frame():
+    """The program frame the newest frame belongs to (itself, or the body an
+    inline helper of cobc's is in), or None: where next and step are COBOL's."""
+    frame = gdb.newest_frame()
+    while frame is not None and frame.type() == gdb.INLINE_FRAME and not _is_program_frame(frame):
+        frame = frame.older()
+    return frame if frame is not None and _is_program_frame(frame) else None
 
 
-def _to_caller(session, level):
-    """The level's program has returned: the stepping goes on at its caller's
-    level when the caller is a COBOL program, else it ends (None) where the
-    program returned to."""
-    level.close()
-    if level.kind != "cobol":
-        return None
-    return _Level(session, level.caller, None)
+def _print_frame(header):
+    text = gdb.execute("frame", to_string=True)
+    lines = text.split("\n", 1)
+    first = lines[0]
+    if first.startswith("#0"):
+        first = first[2:].lstrip()
+    if header or len(lines) < 2 or not lines[1].strip():
+        gdb.write(first + "\n" + (lines[1] if len(lines) > 1 else ""))
+    else:
+        gdb.write(lines[1])
 
 
-def _next_at_level(session, level):
-    """Steps the generated C in the level's frame until a COBOL statement of
-    its PERFORM depth (or shallower); a PERFORM runs to its return address.
-    Returns the level stepping ended at (the caller's, when the program ended),
-    or None when it ended where the program returned to outside COBOL."""
-    command = "next"
-    while level is not None:
-        hit = session.resume(command)
-        command = "next"
-        if hit is not None and hit is level.back:
-            level = _to_caller(session, level)
-            continue
-        newest = gdb.newest_frame()
-        if newest != level.frame:
-            if _on_stack(level.frame):
-                session.return_to(level.frame)
-            elif level.caller is not None:
-                # Through the entry wrapper to the caller.
-                level.arm()
-                while session.resume("continue") is not level.back:
+def _print_stop(header):
+    """Where a step's own breakpoint stopped, on the command line (a front
+    end has GDB's stop record)."""
+    if not _front_end():
+        _print_frame(header)
+
+
+def _function_name(frame):
+    function = frame.function()
+    return function.name if function is not None else frame.name()
+
+
+def _front_end():
+    # A front end needs GDB's own stop record (reason, frame, thread), which
+    # a silent breakpoint leaves out; on the command line the step prints
+    # where it stopped itself, as GDB's next does.
+    return not watch._SILENT_STOPS
+
+
+class _Place(gdb.Breakpoint):
+    """An internal breakpoint where a step may stop; its plan says whether it does."""
+
+    def __init__(self, address, plan):
+        super().__init__("*%#x" % address, gdb.BP_BREAKPOINT, internal=True)
+        self.silent = not _front_end()
+        self.plan = plan
+        self.address = address
+
+    def stop(self):
+        try:
+            return self.plan.wanted(self.address)
+        except Exception:  # a stop callback must never throw into GDB
+            return False
+
+
+class Resume:
+    """One resume of the program (GDB's `command`, continue by default)
+    with a plan's places set: ends "reached" (a place of the plan stopped
+    it), "other" (a breakpoint, watch, signal: GDB has said so) or "exited"."""
+
+    def __init__(self, name, plan):
+        self.name = name
+        self.plan = plan
+        self.places = []
+        self.event = None
+        self.exited = False
+
+    def _on_stop(self, event):
+        self.event = event
+
+    def _on_exit(self, event):
+        self.exited = True
+
+    def run(self, command="continue", to_string=False):
+        # A breakpoint that stops the program counts a hit (a software
+        # watchpoint whose value stayed is listed at a stop too, uncounted).
+        counts = [(b, b.hit_count) for b in _others()]
+        gdb.events.stop.connect(self._on_stop)
+        gdb.events.exited.connect(self._on_exit)
+        output = ""
+        try:
+            for address in self.plan.tests:
+                self.places.append(_Place(address, self.plan))
+            output = gdb.execute(command, to_string=to_string) or ""
+        except gdb.error as error:
+            if not self.exited:
+                raise gdb.GdbError("%s: %s" % (self.name, error)) from None
+        finally:
+            for place in self.places:
+                try:
+                    if place.is_valid():
+                        place.delete()
+                except (gdb.error, RuntimeError):
                     pass
-                level = _to_caller(session, level)
-            continue
-        pointer = perform_stack.innermost(newest)
-        sal = newest.find_sal()
-        if int(pointer) > int(level.depth):
-            if not statement.on_cobol_line(newest, sal):
-                continue    # the PERFORM has not recorded its return address yet
-            entry = level.depth + 1
-            level.arm()
-            if not _until_perform_returns(session, level, perform_stack.returns_to(entry), int(entry)):
-                # The program ended inside the PERFORM (GOBACK, EXIT PROGRAM).
-                level = _to_caller(session, level)
-            continue
-        if int(pointer) < int(level.depth):
-            level.depth = pointer
-        if at_statement(newest, sal) and _line_of(newest) != level.start:
-            return level
-    return None
+            gdb.events.stop.disconnect(self._on_stop)
+            gdb.events.exited.disconnect(self._on_exit)
+        self.output = output
+        if self.exited or self.event is None:
+            return "exited" if self.exited else "other"
+        if isinstance(self.event, gdb.SignalEvent) or any(
+                b.is_valid() and b.hit_count != count for b, count in counts):
+            return "other"
+        if isinstance(self.event, gdb.BreakpointEvent):
+            if any(b in self.places for b in self.event.breakpoints):
+                return "reached"
+            return "other"
+        return "done"
 
 
-def _until_perform_returns(session, level, address, depth):
-    """Runs on until the PERFORM at `depth` of `level`'s frame returns to
-    `address` (True), or until the program returns first (False)."""
-    frame = level.frame
-    returned = session.breakpoint(
-        address, lambda: gdb.newest_frame() == frame
-        and int(perform_stack.innermost(gdb.newest_frame())) == depth)
+def _others():
+    """The breakpoints whose hit may end a step: the user's, and the hidden
+    ones of glimber-watch (a watch's report is a stop of its own)."""
+    found = list(gdb.breakpoints())
+    for each in list(getattr(watch, "_watches", ())):
+        found.extend(b for b in [each.visible] + list(each.stops) if b is not None and b.is_valid())
+    return found
+
+
+def _known_caller(frame):
+    return _caller(frame)
+
+
+def _level_plan(frame, start):
+    """The places of a COBOL next from `frame`: its next statement at its
+    PERFORM depth or shallower, or its caller's, or where it returns to."""
+    plan = stop_plan.Plan()
+    code = stop_plan.code_of(frame)
+    if code is None:
+        raise gdb.GdbError("glimber: the program's code cannot be read")
+    depth = stop_plan.depth_of(frame)
+    passes = _passes(code, start)
+    stop_plan.add_walk(plan, code, frame, frame.pc(), False, stop_plan.perform_returns(frame),
+                       stop_plan.at_level(frame, depth), passes,
+                       callers=lambda: stop_plan.add_callers(plan, frame, False, _known_caller))
+    return plan
+
+
+def _passes(code, start):
+    """The statement starts a step from the line `start` goes through: that
+    line's own, run again at once."""
+    if start is None:
+        return None
+    return lambda address: code.line(address) == start
+
+
+def _start_line(frame):
+    """The COBOL line the step starts at, when the program's frame is the
+    newest and on one; None in the middle of a statement's C."""
+    if gdb.newest_frame() != frame:
+        return None
+    sal = frame.find_sal()
+    if not frame_program.in_cobol(frame, sal) or sal.symtab is None:
+        return None
+    return source_path.filename(sal.symtab), sal.line
+
+
+def _step_plan(frame, start):
+    """The places of a COBOL step: the next statement wherever it is, in a
+    PERFORMed paragraph, in a CALLed program, or after the program returns."""
+    plan = stop_plan.Plan()
+    code = stop_plan.code_of(frame)
+    if code is None:
+        raise gdb.GdbError("glimber: the program's code cannot be read")
+    found = stop_plan.add_walk(plan, code, frame, frame.pc(), True, stop_plan.perform_returns(frame),
+                               stop_plan.in_frame(frame), _passes(code, start),
+                               callers=lambda: stop_plan.add_callers(plan, frame, True, _known_caller))
+    for body in stop_plan.called_programs(found.calls, frame):
+        if body is code:
+            continue
+        name = body.function.name
+        test = _in_function(name)
+        for address in body.all_starts():
+            plan.add(address, test)
+    return plan
+
+
+def _any_program_plan(name):
+    """The places of a step from C with no COBOL program on the stack: the
+    first statement of any COBOL program."""
+    plan = stop_plan.Plan()
+    for body in stop_plan.all_programs():
+        test = _in_function(body.function.name)
+        for address in body.all_starts():
+            plan.add(address, test)
+    if not plan.tests:
+        raise gdb.GdbError("%s: no COBOL program on the stack" % name)
+    return plan
+
+
+def _in_function(name):
+    def test():
+        function = gdb.newest_frame().function()
+        return function is not None and function.name == name
+    return test
+
+
+def _finish_plan(frame):
+    """The places of a COBOL finish: after the running PERFORM returns, its
+    next statement one level up; outside any PERFORM, after the program returns."""
+    plan = stop_plan.Plan()
+    code = stop_plan.code_of(frame)
+    if code is None:
+        raise gdb.GdbError("glimber: the program's code cannot be read")
+    returns = stop_plan.perform_returns(frame)
+    depth = perform_stack.innermost(frame)
+    if perform_stack.in_perform(frame, depth):
+        stop_plan.add_walk(plan, code, frame, returns[0], False, returns[1:],
+                           stop_plan.at_level(frame, int(depth - 1)), None,
+                           callers=lambda: stop_plan.add_callers(plan, frame, False, _known_caller))
+    else:
+        stop_plan.add_callers(plan, frame, False, _known_caller)
+    return plan
+
+
+def _running():
     try:
-        while True:
-            hit = session.resume("continue")
-            if hit is returned:
-                return True
-            if hit is level.back:
-                return False
-    finally:
-        session.drop(returned)
+        thread = gdb.selected_thread()
+        if thread is None or not thread.is_valid():
+            return False
+        gdb.newest_frame()
+        return True
+    except (gdb.error, AttributeError, RuntimeError):
+        return False
 
 
-def _step_once(session):
-    start_frame = gdb.newest_frame()
-    start = _line_of(start_frame)
-    while True:
-        frame = gdb.newest_frame()
-        command = "step"
-        if not _made_by_cobc(frame) and frame.older() is not None:
-            command = "finish"   # C with line information that a CALL reached
-        session.resume(command)
-        frame = gdb.newest_frame()
-        sal = frame.find_sal()
-        if at_statement(frame, sal) and not (frame == start_frame and _line_of(frame) == start):
-            return
+class CobolStep:
+    """One COBOL stepping command: the glimber-auto display waits for its
+    final stop, which it prints on the command line."""
+
+    def __init__(self, name, auto_display):
+        self.name = name
+        self.auto_display = auto_display
+
+    def run(self, count, make_plan):
+        if not _running():
+            raise gdb.GdbError(own_prefix(self.name, frame_program.NOT_BEING_RUN))
+        start = gdb.newest_frame()
+        function = _function_name(start)
+        self.auto_display.held = True
+        reached = False
+        try:
+            for _ in range(count):
+                reached = Resume(self.name, make_plan()).run() == "reached"
+                if not reached:
+                    break
+        except KeyboardInterrupt:
+            gdb.write("%s: interrupted\n" % self.name)
+            return False
+        finally:
+            self.auto_display.held = False
+        if reached and not _front_end():
+            newest = gdb.newest_frame()
+            same = newest == start and _function_name(newest) == function
+            _print_frame(not same)
+        self.auto_display.on_stop(None)
+        return reached
+
+    def next_plan(self):
+        frame = _program_frame(self.name)
+        return _level_plan(frame, _start_line(frame))
+
+    def step_plan(self):
+        try:
+            frame = _program_frame(self.name)
+        except gdb.GdbError:
+            return _any_program_plan(self.name)
+        return _step_plan(frame, _start_line(frame))
+
+    def finish_plan(self, frame=None):
+        return _finish_plan(_program_frame(self.name, frame))
 
 
 def _count(name, argument):
@@ -407,6 +381,13 @@ def _count(name, argument):
     if len(words) != 1 or not words[0].isdigit() or not words[0].isascii() or int(words[0]) == 0:
         raise gdb.GdbError("%s: N must be a positive integer, not %r" % (name, argument.strip()))
     return int(words[0])
+
+
+def _gdb_count(argument):
+    """A repeat count as GDB's next and step read it: an expression."""
+    if not argument.strip():
+        return 1
+    return int(gdb.parse_and_eval(argument))
 
 
 class _SteppingCommand(gdb.Command):
@@ -419,33 +400,20 @@ class _SteppingCommand(gdb.Command):
     @guarded
     def invoke(self, argument, from_tty):
         count = self._count(argument)
-        with _Session(self._name, self.auto_display) as session:
-            start = gdb.newest_frame()
-            # Stepping there would find no COBOL line to stop on, and the
-            # program would run to its end.
-            built_without_g = frame_program.compiled_without_g(start)
-            if built_without_g:
-                raise frame_program.without_g(self._name, built_without_g)
-            function = _function_name(start)
-            try:
-                for _ in range(count):
-                    self.once(session)
-            except _Stop:
-                session.finish_display()
-                return
-            except KeyboardInterrupt:
-                gdb.write("%s: interrupted\n" % self._name)
-                return
-            newest = gdb.newest_frame()
-            same = newest == start and _function_name(newest) == function
-            _print_frame(not same)
-            session.finish_display()
+        if not _running():
+            raise gdb.GdbError(own_prefix(self._name, frame_program.NOT_BEING_RUN))
+        # Stepping there would find no COBOL line to stop on, and the
+        # program would run to its end.
+        built_without_g = frame_program.compiled_without_g(gdb.newest_frame())
+        if built_without_g:
+            raise frame_program.without_g(self._name, built_without_g)
+        step = CobolStep(self._name, self.auto_display)
+        if self._plan != "step_plan":
+            _program_frame(self._name)
+        step.run(count, getattr(step, self._plan))
 
     def _count(self, argument):
         return _count(self._name, argument)
-
-    def once(self, session):
-        raise NotImplementedError
 
 
 class GlimberStepCommand(_SteppingCommand):
@@ -456,12 +424,11 @@ statement) and back to the caller when a program ends; never stops in the
 generated C or in libcob. A breakpoint, watchpoint, signal or the program's
 exit met on the way stops it as it stops GDB's "step". The same statement
 run again at once (a loop on one line) is not a new stop. With N, does it N
-times."""
+times. A CALL through a data item whose program is not loaded yet is run
+in full. GDB's "step" does the same in a COBOL program's frame."""
 
     _name = "glimber-step"
-
-    def once(self, session):
-        _step_once(session)
+    _plan = "step_plan"
 
 
 class GlimberNextCommand(_SteppingCommand):
@@ -472,19 +439,11 @@ At the end of a PERFORMed range, it stops where the PERFORM continues; at the
 end of the program, at the caller's next COBOL statement, or where the
 program returns to when its caller is not COBOL. A breakpoint, watchpoint,
 signal or the program's exit met on the way stops it as it stops GDB's
-"next". With N, does it N times."""
+"next". With N, does it N times. GDB's "next" does the same in a COBOL
+program's frame."""
 
     _name = "glimber-next"
-
-    def once(self, session):
-        frame = _program_frame(self._name)
-        session.return_to(frame)
-        level = _Level(session, frame, _line_of(frame))
-        try:
-            level = _next_at_level(session, level)
-        finally:
-            if level is not None:
-                level.close()
+    _plan = "next_plan"
 
 
 class GlimberFinishCommand(_SteppingCommand):
@@ -493,57 +452,153 @@ Usage: glimber-finish
 Inside a PERFORM, stops at the next COBOL statement where that PERFORM
 continues (a PERFORM that repeats runs all its repetitions). Outside any
 PERFORM, runs until the program returns: it stops at the caller's next COBOL
-statement, or where the program returns to when its caller is not COBOL."""
+statement, or where the program returns to when its caller is not COBOL.
+GDB's "finish" does the same in a COBOL program's frame."""
 
     _name = "glimber-finish"
+    _plan = "finish_plan"
 
     def _count(self, argument):
         if argument.strip():
             raise gdb.GdbError("glimber-finish: usage: glimber-finish")
         return 1
 
-    def once(self, session):
-        frame = _program_frame(self._name)
-        session.return_to(frame)
-        level = _Level(session, frame, None)
-        level.arm()
+
+class SteppingParameter(gdb.Parameter):
+    """How next, step and finish run in a COBOL program's frame.
+cobol (the default): by COBOL statement, as glimber-next, glimber-step and
+glimber-finish do. c: by line of the C that cobc generated, as GDB steps
+any C program. In every other frame they are GDB's own either way."""
+
+    set_doc = "Set how next, step and finish run in a COBOL program's frame."
+    show_doc = "Show how next, step and finish run in a COBOL program's frame."
+
+    def __init__(self):
+        super().__init__("glimber stepping", gdb.COMMAND_RUNNING, gdb.PARAM_ENUM, ["cobol", "c"])
+        self.value = "cobol"
+
+    def get_set_string(self):
+        return ""
+
+    def get_show_string(self, svalue):
+        return "Stepping in a COBOL program's frame is by %s." % (
+            "COBOL statement" if svalue == "cobol" else "line of the generated C")
+
+
+stepping = None
+
+
+def _cobol_stepping():
+    return stepping is None or stepping.value == "cobol"
+
+
+class _GdbStepCommand(gdb.Command):
+    """next, step or finish: COBOL's in a COBOL frame, GDB's elsewhere."""
+
+    _name = None
+    _glimber = None
+
+    def __init__(self, auto_display):
+        super().__init__(self._name, gdb.COMMAND_RUNNING)
+        self.auto_display = auto_display
+
+    @guarded
+    def invoke(self, argument, from_tty):
+        if not _running():
+            raise gdb.GdbError(NOT_RUNNING)
+        frame = self._cobol_frame() if _cobol_stepping() else None
+        if frame is None:
+            self._gdb(argument, from_tty)
+            return
+        count = self._cobol_count(argument)
+        if count <= 0:
+            return
+        step = CobolStep(self._glimber, self.auto_display)
+        self._cobol(step, frame, count)
+
+    def _cobol_frame(self):
+        return cobol_frame()
+
+    def _cobol_count(self, argument):
+        return _gdb_count(argument)
+
+
+class NextCommand(_GdbStepCommand):
+    """Step program, proceeding through subroutine calls.
+Usage: next [N]
+Unlike "step", if the current source line calls a subroutine,
+this command does not enter the subroutine, but instead steps over
+the call, in effect treating it as a single source line.
+In a COBOL program's frame it runs to the next COBOL statement at this
+PERFORM level of this program, as glimber-next does (set glimber stepping
+c: by line of the generated C instead)."""
+
+    _name = "next"
+    _glimber = "next"
+
+    def _cobol(self, step, frame, count):
+        step.run(count, step.next_plan)
+
+    def _gdb(self, argument, from_tty):
+        c_steps.next_or_step(argument, from_tty, False, stop_plan.Plan, Resume, _print_stop)
+
+
+class StepCommand(_GdbStepCommand):
+    """Step program until it reaches a different source line.
+Usage: step [N]
+Argument N means step N times (or till program stops for another reason).
+In a COBOL program's frame it runs to the next COBOL statement wherever it
+is, as glimber-step does (set glimber stepping c: by line of the generated
+C instead)."""
+
+    _name = "step"
+    _glimber = "step"
+
+    def _cobol(self, step, frame, count):
+        step.run(count, step.step_plan)
+
+    def _gdb(self, argument, from_tty):
+        c_steps.next_or_step(argument, from_tty, True, stop_plan.Plan, Resume, _print_stop)
+
+
+class FinishCommand(_GdbStepCommand):
+    """Execute until selected stack frame returns.
+Usage: finish
+Upon return, the value returned is printed and put in the value history.
+In a COBOL program's frame it runs until the current PERFORM returns, or
+the program does, as glimber-finish does (set glimber stepping c: GDB's
+finish instead)."""
+
+    _name = "finish"
+    _glimber = "finish"
+
+    def _cobol_frame(self):
         try:
-            pointer = level.depth
-            if perform_stack.in_perform(frame, pointer):
-                # Out of the PERFORM first, then on to its next statement
-                # one level up, which may be the PERFORM repeating.
-                if _until_perform_returns(session, level, perform_stack.returns_to(pointer), int(pointer)):
-                    level.depth = pointer - 1
-                else:
-                    level = _to_caller(session, level)
-                    if level is None:
-                        return
-                if _at_level_statement(level):
-                    return
-                level = _next_at_level(session, level)
-                return
-            # Outside any PERFORM: until the program returns.
-            while session.resume("continue") is not level.back:
-                pass
-            level = _to_caller(session, level)
-            if level is None:
-                return
-            level.arm()
-            level = _next_at_level(session, level)
-        finally:
-            if level is not None:
-                level.close()
+            frame = gdb.selected_frame()
+        except gdb.error:
+            return None
+        while frame is not None and frame.type() == gdb.INLINE_FRAME and not _is_program_frame(frame):
+            frame = frame.older()
+        return frame if frame is not None and _is_program_frame(frame) else None
 
+    def _cobol_count(self, argument):
+        if argument.strip():
+            raise gdb.GdbError('The "finish" command does not take any arguments.')
+        return 1
 
-def _at_level_statement(level):
-    newest = gdb.newest_frame()
-    return newest == level.frame and newest.pc() == newest.find_sal().pc and \
-        at_statement(newest, newest.find_sal()) and \
-        int(perform_stack.innermost(newest)) <= int(level.depth)
+    def _cobol(self, step, frame, count):
+        step.run(1, lambda: _finish_plan(frame))
+
+    def _gdb(self, argument, from_tty):
+        c_steps.finish(argument, from_tty, plan_class=stop_plan.Plan, resume=Resume)
 
 
 def register(auto_display):
+    global stepping
+    stepping = SteppingParameter()
     GlimberStepCommand(auto_display)
     GlimberNextCommand(auto_display)
     GlimberFinishCommand(auto_display)
-
+    NextCommand(auto_display)
+    StepCommand(auto_display)
+    FinishCommand(auto_display)
