@@ -272,7 +272,12 @@ class Session:
         """A COBOL step that stopped, with the program alive, is on a COBOL line."""
         if not self.alive or not self.gdb.stopped:
             return
-        if self.gdb.stopped[-1].get("reason", "").startswith("exited"):
+        last = self.gdb.stopped[-1]
+        if last.get("reason", "").startswith("exited"):
+            return
+        # A user's breakpoint (a glimber-catch in libcob among them) stops a
+        # step wherever it is, as it stops GDB's own.
+        if last.get("reason") == "breakpoint-hit" and int(last.get("bkptno", "0")) > 0:
             return
         klass, _got = self.gdb.command("-stack-info-frame")
         if klass != "done":
@@ -338,7 +343,7 @@ def main():
     if len(sys.argv) < 5:
         print(__doc__)
         return 2
-    tool, script, work, source_dir = sys.argv[1:5]
+    tool, script, work, source_dir = (os.path.abspath(path) for path in sys.argv[1:5])
     seed = int(sys.argv[5]) if len(sys.argv) > 5 else int(os.environ.get("GLIMBER_RANDOM_SEED") or
                                                           time.time_ns() % 1000000007)
     print("seed %d (replay: GLIMBER_RANDOM_SEED=%d)" % (seed, seed))
