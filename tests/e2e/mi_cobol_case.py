@@ -30,6 +30,7 @@ it. A reply is written as lines:
   -cobol-watch:      wpt N NAME size=S how=HOW
   -stack-list-frames: #LEVEL FUNCTION at FILE:LINE fullname=FULLNAME (or "no fullname")
   -stack-list-variables, -var-create, console output, errors: as mi_case.py writes them.
+Every address (0x...) is written ADDR.
 """
 
 import os
@@ -169,6 +170,8 @@ def _create_each(session, plain, options, names, failures):
     return lines
 
 
+# Addresses (of code, and of the stack, which moves with the environment's size).
+_ADDRESS = re.compile(r"\b0x[0-9a-f]+\b")
 _FRAME_OPTION = re.compile(r"--thread (\d+) --frame (\d+)")
 
 
@@ -220,7 +223,7 @@ def main():
                 option = _FRAME_OPTION.search(command)
                 frame_key = option.groups() if option else ("selected",)
                 if shown or both:
-                    actual += rendered(reply, console, handles, frame_key)
+                    actual += [_ADDRESS.sub("ADDR", text) for text in rendered(reply, console, handles, frame_key)]
         session.ask("-gdb-exit")
         plain.ask("-gdb-exit")
     finally:

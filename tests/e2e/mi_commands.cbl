@@ -62,6 +62,7 @@
            IF CUST-CLOSED DISPLAY "CUST-CLOSED=true"
            ELSE DISPLAY "CUST-CLOSED=false" END-IF
            DISPLAY "BIG-EL(1)=" BIG-EL (1)
+           DISPLAY "BIG-EL(3)=" BIG-EL (3)
            DISPLAY "BIG-EL(5001)=" BIG-EL (5001)
            DISPLAY "BIG-EL(5002)=" BIG-EL (5002)
            DISPLAY "BIG-EL(10000)=" BIG-EL (10000)

@@ -18,4 +18,5 @@
            DISPLAY "LK-ID=" LK-ID
            DISPLAY "LK-NAME=" LK-NAME
            DISPLAY "SUB-CALLS=" SUB-CALLS
+           DISPLAY "LK-STATUS=" LK-STATUS
            GOBACK.
