@@ -22,6 +22,7 @@ def enable_mi_frame_filters(event=None):
     try:
         gdb.execute('interpreter-exec mi "-enable-frame-filters"', to_string=True)
         mi_enabled = True
+        events.disconnect("stop", enable_mi_frame_filters)
     except gdb.error:
         pass
     # Carried over: a module sourced again starts with no memory, and GDB
@@ -50,15 +51,18 @@ def _mi_session():
 
 
 def _on_setting(value):
-    if value:
+    """On: at once, and at each stop until they are on (the setting may be
+    made before MI is up); a stop costs nothing while it is off."""
+    if value and not mi_enabled:
+        events.connect("stop", enable_mi_frame_filters)
         enable_mi_frame_filters()
+    elif not value:
+        events.disconnect("stop", enable_mi_frame_filters)
 
 
 def register():
-    """Turning them on when the setting goes on, and at each stop while it is
-    on (a setting made before MI was up); sourcing the extension again carries
-    over whether they are on."""
+    """Turning them on when the setting goes on; sourcing the extension again
+    carries over whether they are on."""
     global mi_enabled
     mi_enabled = carried.previous("mi_enabled", getattr(gdb, "_glimber_mi_enabled", False))
     settings.on_mi_frame_filters.append(_on_setting)
-    events.connect("stop", enable_mi_frame_filters)
