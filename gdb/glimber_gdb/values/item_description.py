@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What a front end shows of an item beside its value: its PICTURE and USAGE,
 told by the libcob attributes the map keeps (the source's own spelling is not
-kept: 999V99 and 9(3)V9(2) are one PICTURE), what kind of node it is, and the
+kept: 999V99 and 9(3)V9(2) are one PICTURE; BINARY-LONG shows as S9(9)
+COMP-5, COMP-X as BINARY), what kind of node it is, and the
 reference that names one node of the item tree again."""
 
 from glimber_gdb.libcob import field_attr as fa
@@ -26,8 +27,9 @@ def usage(item):
     if item.condition is not None or attr is None or attr.type == fa.COB_TYPE_GROUP:
         return None
     kind = attr.type
+    # cobc gives USAGE INDEX (an index name too) a type of its own; COMP-5 is binary.
     if item.level == INDEX_NAME_LEVEL or kind == fa.COB_TYPE_NUMERIC_COMP5:
-        return "INDEX" if item.level == INDEX_NAME_LEVEL or not attr.digits else "COMP-5"
+        return "INDEX"
     if kind == fa.COB_TYPE_NUMERIC_BINARY:
         if attr.flags & fa.COB_FLAG_IS_POINTER:
             return "POINTER"
@@ -43,30 +45,34 @@ def usage(item):
 
 
 def _repeat(symbol, count):
-    return symbol if count == 1 else "%s(%d)" % (symbol, count)
+    """A run of one symbol as a PICTURE writes it most often: 999, X(12)."""
+    return symbol * count if count < 4 else "%s(%d)" % (symbol, count)
 
 
 def picture(item):
-    """The item's PICTURE in one normal form (S9(5)V9(2), X(30), ZZ9.99);
-    None where it has none (a group, a condition name, an index, a float)."""
+    """The item's PICTURE in one normal form (S9(5)V99, X(30), ZZ9.99: a run
+    of four or more as X(n)); None where it has none (a group, a condition
+    name, an index, a float)."""
     attr = item.attr
     if item.condition is not None or attr is None or item.level == INDEX_NAME_LEVEL:
         return None
     kind = attr.type
     if attr.pic:
         return "".join(_repeat(symbol, count) for symbol, count in attr.pic)
-    if kind in (fa.COB_TYPE_NUMERIC_DISPLAY, fa.COB_TYPE_NUMERIC_BINARY, fa.COB_TYPE_NUMERIC_PACKED,
-                fa.COB_TYPE_NUMERIC_COMP5):
+    if kind in (fa.COB_TYPE_NUMERIC_DISPLAY, fa.COB_TYPE_NUMERIC_BINARY, fa.COB_TYPE_NUMERIC_PACKED):
         if attr.flags & fa.COB_FLAG_IS_POINTER or not attr.digits:
             return None
         text = "S" if attr.flags & fa.COB_FLAG_HAVE_SIGN else ""
         digits, scale = attr.digits, attr.scale
+        # cobc counts a P in the digits; a DISPLAY item stores the others only.
+        stored = None
+        if kind == fa.COB_TYPE_NUMERIC_DISPLAY and item.size is not None:
+            stored = item.size - (1 if attr.flags & fa.COB_FLAG_SIGN_SEPARATE else 0)
         if scale < 0:
-            return text + _repeat("9", digits) + _repeat("P", -scale)
-        if scale > digits:
-            return text + "V" + _repeat("P", scale - digits) + _repeat("9", digits)
-        if digits > scale:
-            text += _repeat("9", digits - scale)
+            return text + _repeat("9", digits + scale) + _repeat("P", -scale)
+        if stored is not None and 0 < stored < digits and scale == digits:
+            return text + "V" + _repeat("P", digits - stored) + _repeat("9", stored)
+        text += _repeat("9", digits - scale)
         if scale:
             text += "V" + _repeat("9", scale)
         return text
