@@ -41,12 +41,13 @@ Related commands ("help COMMAND" tells more of each):
 GDB's own in a COBOL program's frame: "next, n" as glimber-next, "step, s" as
 glimber-step, "finish, fin" as glimber-finish (elsewhere GDB's as ever).
 Settings ("show glimber" shows them):
-  set glimber auto on|off       what glimber-auto on|off sets
-  set glimber range N           the lines looked at on each side of the line
-  set glimber max-chars N       the most characters one value shows
-  set glimber mi-locals on|off  frame filters turned on for MI front ends
-  set debug glimber on|off      an internal error's traceback shown
-  set glimber stepping cobol|c  next, step, finish by COBOL statement or by C line
+  set glimber auto on|off              what glimber-auto on|off sets
+  set glimber range N                  the lines looked at on each side of the line
+  set glimber max-chars N              the most characters one value shows
+  set glimber mi-frame-filters on|off  frame filters turned on for MI front ends
+                                       (set glimber mi-locals: its older name)
+  set glimber stepping cobol|c         next, step, finish by COBOL statement or by C line
+  set debug glimber on|off             an internal error's traceback shown
 Convenience functions ("help function cob", "help function cob_item"):
   $cob("NAME")       an item's value in any expression (conditions, say)
   $cob_item("NAME")  an item as a tree, for watch windows and -var-create
