@@ -249,7 +249,8 @@ class Session:
             choices = [
                 ("glimber", 3), ("glimber-print " + name, 4), ("glimber -names", 1),
                 ("glimber-next", 8), ("glimber-step", 8), ("glimber-finish", 3),
-                ("continue", 4), ("next", 1), ("step", 1), ("finish", 1),
+                ("continue", 4), ("next", 2), ("step", 2), ("finish", 1),
+                ("-exec-next", 2), ("-exec-step", 2), ("-exec-finish", 1),
                 ("glimber-break " + paragraph, 3), ("break %s:%d" % (source, rng.randint(8, 45)), 2),
                 ("tbreak %s:%d" % (source, rng.randint(8, 45)), 1),
                 ("glimber-watch " + watched, 4), ("glimber-watch -statements " + watched, 3),
@@ -302,9 +303,26 @@ class Session:
                 self.tainted.add((self.runs, command.split()[1]))
             if command == "kill":
                 self.alive = False
-            self.console(command)
-            if command in ("glimber-next", "glimber-step", "glimber-finish"):
+            # GDB's own steps, and a front end's, are COBOL steps from a COBOL line.
+            cobol_step = command in ("glimber-next", "glimber-step", "glimber-finish") or \
+                (command in ("next", "step", "finish", "-exec-next", "-exec-step", "-exec-finish")
+                 and self.alive and self.on_cobol_line())
+            if command.startswith("-exec-"):
+                self.mi(command)
+            else:
+                self.console(command)
+            if cobol_step:
                 self.step_check(command)
+
+    def on_cobol_line(self):
+        klass, _got = self.gdb.command("-stack-info-frame")
+        return klass == "done" and bool(COBOL_SOURCE.search(self.gdb.results.get("frame", {}).get("file", "")))
+
+    def mi(self, command):
+        """A front end's own command, as VS Code's buttons send them."""
+        klass, got = self.gdb.command(command)
+        self.check(command, console_text(got))
+        self.track(command, "")
 
     def check_reports(self):
         """Every change a watch reported is one the program made, by its own
