@@ -146,10 +146,44 @@ def main():
         failures.append("set glimber range 200 did not redraw the window")
     elif fifth is None:
         failures.append("Down did not scroll the window by one row")
+    failures += stepped_changes(tool, script, work)
     if failures:
         print("FAILED:\n  " + "\n  ".join(failures) + "\n" + terminal_text(first, second, third, fourth, fifth))
         return 1
     return 0
+
+
+def stepped_changes(tool, script, work):
+    """A COBOL step over the ADD (glimber-next, then GDB's own next, a COBOL
+    step too) marks the value it changed, as continue does: the window is
+    drawn at the step's one stop. The failures, as lines."""
+    terminal = Terminal(work)
+    terminal.start(["env", "GLIMBER_RW=" + tool, "TERM=screen", "gdb", "-nx", "-q",
+                    "-ex", "source " + os.path.abspath(script), "-ex", "set glimber range 2",
+                    "-ex", "break values_main.cbl:136", "-ex", "run > stepped.out", "-ex", "layout glimber",
+                    "./values"])
+    try:
+        first = terminal.wait_for(["glimber values_main.cbl:136", "STEP-COUNT = "])
+        stepped = None
+        if first is not None:
+            terminal.keys("glimber-next", "Enter")
+            if terminal.wait_for(["glimber values_main.cbl:137"]) is not None:
+                terminal.keys("next", "Enter")
+                stepped = terminal.wait_for(["glimber values_main.cbl:138", "STEP-COUNT = "])
+        # On to the end, for the program's own DISPLAY of the value after the ADD.
+        terminal.keys("continue", "Enter")
+        terminal.wait_for(["exited normally"])
+        terminal.keys("quit", "Enter")
+        time.sleep(0.5)
+    finally:
+        terminal.stop()
+    values = e2e_support.displayed_text(os.path.join(work, "stepped.out"))
+    wanted = "STEP-COUNT = %s  (was %s)" % (values.get("STEP-COUNT AFTER"), values.get("STEP-COUNT"))
+    if stepped is None:
+        return ["the steps never reached line 138:\n" + terminal_text(first)]
+    if not any(row.rstrip() == wanted for row in glimber_rows(stepped)):
+        return ["after glimber-next and next: no row %r\n%s" % (wanted, terminal_text(stepped))]
+    return []
 
 
 # The MONTH-DATA row scrolled six columns: its first column marks the cut.
