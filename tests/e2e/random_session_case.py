@@ -223,9 +223,11 @@ class Session:
                 self.alive = True
 
     def setup(self):
+        # Half the sessions as the CDT adapter runs GDB: MI's commands in the background.
+        asynchronous = ("-gdb-set mi-async on",) if self.rng.random() < 0.5 else ()
         for line in ("-gdb-set confirm off", "-gdb-set pagination off", "-enable-pretty-printing",
-                     "-gdb-set exec-wrapper stdbuf -oL",
-                     "-interpreter-exec console " + quoted("source " + os.environ["GLIMBER_PY"])):
+                     "-gdb-set exec-wrapper stdbuf -oL") + asynchronous + (
+                     "-interpreter-exec console " + quoted("source " + os.environ["GLIMBER_PY"]),):
             klass, got = self.gdb.command(line)
             if klass != "done":
                 raise Failed("setting up: %s gave %s: %s" % (line, klass, console_text(got)))

@@ -506,6 +506,12 @@ class _GdbStepCommand(gdb.Command):
     def invoke(self, argument, from_tty):
         if not _running():
             raise gdb.GdbError(NOT_RUNNING)
+        # MI's -exec-next under mi-async (as the CDT adapter runs it), and
+        # `next &`, ask for the step in the background with a trailing "&":
+        # these steps run to their stop either way.
+        argument = argument.rstrip()
+        if argument.endswith("&"):
+            argument = argument[:-1]
         frame = self._cobol_frame() if _cobol_stepping() else None
         if frame is None:
             self._gdb(argument, from_tty)
