@@ -118,7 +118,7 @@ function tokenize(code) {
     let at = 0;
     while (at < code.length) {
         const char = code[at];
-        if (/\s/.test(char) || char === ',' || char === ';') {
+        if (/\s/.test(char) || char === ';') {
             at++;
             continue;
         }
@@ -221,7 +221,7 @@ function parenthesized(tokens) {
     let previous = null;
     for (const token of tokens) {
         const tight = !previous || previous.text === '(' || token.text === ')' || token.text === ':' ||
-            previous.text === ':';
+            token.text === ',' || previous.text === ':';
         text += (tight ? '' : ' ') + token.text;
         previous = token;
     }

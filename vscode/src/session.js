@@ -142,7 +142,7 @@ class GlimberDebugSession extends GDBDebugSession {
             return;
         }
         for (const number of numbers) {
-            this.owners.set(number, { kind: 'entry', id: 0, temporary });
+            this.own(number, { kind: 'entry', id: 0, temporary });
         }
     }
 
@@ -688,7 +688,7 @@ class GlimberDebugSession extends GDBDebugSession {
             // The breakpoints this adapter makes stand for a paragraph or a watch the user already sees.
             if (this.owners.has(number)) {
                 if (notifyClass === 'breakpoint-deleted') {
-                    this.owners.delete(number);
+                    this.disown(number);
                 }
                 return;
             }
@@ -700,6 +700,23 @@ class GlimberDebugSession extends GDBDebugSession {
             this.libraryLoaded = true;
         }
         super.handleGDBNotify(notifyClass, notifyData);
+    }
+
+    /**
+     * A GDB breakpoint that stands for one of the user's (a paragraph, a watch)
+     * or the entry: the CDT adapter counts it among its function breakpoints,
+     * so that setting line breakpoints in the same file leaves it alone.
+     */
+    own(number, owner) {
+        this.owners.set(number, owner);
+        if (!this.functionBreakpoints.includes(number)) {
+            this.functionBreakpoints.push(number);
+        }
+    }
+
+    disown(number) {
+        this.owners.delete(number);
+        this.functionBreakpoints = this.functionBreakpoints.filter((known) => known !== number);
     }
 
     async ownInsert(insert) {
@@ -788,7 +805,7 @@ class GlimberDebugSession extends GDBDebugSession {
         const { ignore, exact, error } = hitCount(known.hitCondition);
         known.hitExact = exact;
         for (const number of known.numbers) {
-            this.owners.set(number, { kind: 'paragraph', id: known.id, hitExact: exact });
+            this.own(number, { kind: 'paragraph', id: known.id, hitExact: exact });
             if (known.condition) {
                 await this.gdb.sendCommand(`-break-condition ${number} ${miQuote(known.condition)}`);
             }
@@ -860,7 +877,7 @@ class GlimberDebugSession extends GDBDebugSession {
             await this.gdb.sendCommand(`-break-delete ${numbers.join(' ')}`);
         } finally {
             for (const number of numbers) {
-                this.owners.delete(number);
+                this.disown(number);
             }
         }
     }
@@ -973,7 +990,7 @@ class GlimberDebugSession extends GDBDebugSession {
         }
         const { ignore, exact } = hitCount(bp.hitCondition);
         known.numbers = [number];
-        this.owners.set(number, { kind: 'watch', id: known.id, hitExact: exact });
+        this.own(number, { kind: 'watch', id: known.id, hitExact: exact });
         if (bp.condition) {
             await this.gdb.sendCommand(`-break-condition ${number} ${miQuote(bp.condition)}`);
         }
