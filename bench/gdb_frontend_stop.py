@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Times a stop as an MI front end makes it (-exec-next, then -stack-list-frames
 and -stack-list-variables --simple-values) on a generated COBOL program of
-ITEMS data items, with the glimber extension loaded and not loaded.
+ITEMS data items, with the glimber extension loaded and not loaded, for a
+front end that does not ask for frame filters (VS Code, the CDT adapter) and,
+with the extension, for one that does (-enable-frame-filters, as Emacs).
 
 usage: gdb_frontend_stop.py GLIMBER_RW GLIMBER_PY [ITEMS...]   (default 3600 20000)
 STOPS (default 100) stops make one timing; ROUNDS (default 3) timings of each
@@ -82,10 +84,12 @@ class Mi:
         self.gdb.wait(timeout=30)
 
 
-def session(work, tool, script, loaded):
+def session(work, tool, script, loaded, filters=False):
     mi = Mi(["gdb", "-i=mi3", "-nx", "./benchfe"], work, dict(os.environ, GLIMBER_RW=tool))
     if loaded:
         mi.ask('-interpreter-exec console "source %s"' % script)
+    if filters:
+        mi.ask("-enable-frame-filters")
     mi.ask("-break-insert benchfe.cbl:%d" % loop_line(work))
     mi.ask("-exec-run")
     return mi
@@ -96,12 +100,25 @@ def loop_line(work):
         return next(n for n, text in enumerate(source, 1) if "ADD WS-I TO WS-TOTAL" in text)
 
 
-def time_stops(mi, stops):
-    started = time.perf_counter()
+def gdb_cpu_seconds(mi):
+    """The CPU time GDB has used (user and system): steadier than the wall
+    clock on a machine others load, the inferior's share of a stop aside."""
+    try:
+        with open("/proc/%d/stat" % mi.gdb.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, ValueError, IndexError):
+        return float("nan")
+
+
+def time_stops(mi, stops, cpu=None):
+    started, used = time.perf_counter(), gdb_cpu_seconds(mi)
     for _ in range(stops):
         mi.ask("-exec-next")
         mi.ask("-stack-list-frames")
         mi.ask("-stack-list-variables --simple-values")
+    if cpu is not None:
+        cpu.append((gdb_cpu_seconds(mi) - used) / stops)
     return (time.perf_counter() - started) / stops
 
 
@@ -121,17 +138,26 @@ def main():
             for number, other in enumerate(others):
                 scripts["before", number] = other
             sessions = {mode: session(work, tool, path, path is not None) for mode, path in scripts.items()}
+            sessions["filters"] = session(work, tool, script, True, filters=True)
             # The first stops pay for building the map: timed apart.
             first = {mode: time_stops(mi, 1) for mode, mi in sessions.items()}
             times = {mode: [] for mode in sessions}
+            cpus = {mode: [] for mode in sessions}
             for _ in range(ROUNDS):
                 for mode, mi in sessions.items():
-                    times[mode].append(time_stops(mi, STOPS))
+                    times[mode].append(time_stops(mi, STOPS, cpus[mode]))
             for mi in sessions.values():
                 mi.close()
             plain, ours = statistics.median(times[False]), statistics.median(times[True])
+            filtered = statistics.median(times["filters"])
+            cpu = {mode: statistics.median(values) for mode, values in cpus.items()}
             print("%6d items: a stop %.1f ms without the extension, %.1f ms with it (%.2fx); "
                   "the first stop with it %.0f ms" % (items, plain * 1e3, ours * 1e3, ours / plain, first[True] * 1e3))
+            print("%6d items: GDB's CPU time a stop %.2f ms without the extension, %.2f ms with it (%.2fx)"
+                  % (items, cpu[False] * 1e3, cpu[True] * 1e3, cpu[True] / cpu[False]))
+            print("%6d items: with it and frame filters asked for, %.1f ms (%.2fx), CPU %.2f ms (%.2fx); "
+                  "its first stop %.0f ms" % (items, filtered * 1e3, filtered / plain, cpu["filters"] * 1e3,
+                                              cpu["filters"] / cpu[False], first["filters"] * 1e3))
             for number in range(len(others)):
                 before = statistics.median(times["before", number])
                 print("%6d items: with %s %.1f ms (%.2fx); its first stop %.0f ms"

@@ -4,8 +4,8 @@
 import gdb
 
 from glimber_gdb.commands import auto, breaks, print_item, set_item, show_near, steps, watch
-from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_frames,
-                                   tui_window)
+from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_breaks,
+                                   mi_data, mi_frames, mi_stack, tui_window)
 from glimber_gdb.inferior import build_ahead
 from glimber_gdb.rw import resident_tool, source_names
 from glimber_gdb.session import carried, events, output_options, settings
@@ -44,6 +44,8 @@ def register(script_dir):
     steps.register(auto_display)
     breaks.register()
     build_ahead.register()
+    for commands in (mi_stack, mi_data, mi_breaks):
+        commands.register()
     carried.keep("auto_display", auto_display)
     if hasattr(gdb, "_glimber_auto_command"):
         del gdb._glimber_auto_command

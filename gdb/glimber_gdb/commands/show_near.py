@@ -35,11 +35,12 @@ Related commands ("help COMMAND" tells more of each):
   glimber-next     run to the next COBOL statement at this PERFORM level
   glimber-finish   run until the current PERFORM, or the program, returns
 Settings ("show glimber" shows them):
-  set glimber auto on|off       what glimber-auto on|off sets
-  set glimber range N           the lines looked at on each side of the line
-  set glimber max-chars N       the most characters one value shows
-  set glimber mi-locals on|off  frame filters turned on for MI front ends
-  set debug glimber on|off      an internal error's traceback shown
+  set glimber auto on|off              what glimber-auto on|off sets
+  set glimber range N                  the lines looked at on each side of the line
+  set glimber max-chars N              the most characters one value shows
+  set glimber mi-frame-filters on|off  frame filters turned on for MI front ends
+                                       (set glimber mi-locals: its older name)
+  set debug glimber on|off             an internal error's traceback shown
 Convenience functions ("help function cob", "help function cob_item"):
   $cob("NAME")       an item's value in any expression (conditions, say)
   $cob_item("NAME")  an item as a tree, for watch windows and -var-create

@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: MIT
-"""Frame filters turned on for MI front ends that never send
--enable-frame-filters (VS Code's C/C++ extension, Eclipse), so that they get
-the COBOL locals and frame names too."""
+"""MI frame filters turned on for a front end that never sends
+-enable-frame-filters, when the user asks for it (set glimber
+mi-frame-filters on). Never unasked: with them, GDB 13's -stack-list-frames
+gives no fullname (a front end then finds no source), and the COBOL names
+they list as locals are no expressions the -var-create a front end sends for
+each can take."""
 
 import gdb
 
@@ -11,16 +14,20 @@ mi_enabled = False
 
 
 def enable_mi_frame_filters(event=None):
-    """Turns MI's frame filters on, once a session, where "set glimber
-    mi-locals" is on and GDB runs as an MI front end starts it."""
+    """Turns MI's frame filters on, once a session, where the setting is on
+    and GDB runs as an MI front end starts it."""
     global mi_enabled
     if mi_enabled or not settings.mi_locals.value or not _mi_session():
         return
     try:
         gdb.execute('interpreter-exec mi "-enable-frame-filters"', to_string=True)
         mi_enabled = True
+        events.disconnect("stop", enable_mi_frame_filters)
     except gdb.error:
         pass
+    # Carried over: a module sourced again starts with no memory, and GDB
+    # cannot turn the filters off ("set glimber mi-frame-filters off" says so).
+    carried.keep("mi_enabled", mi_enabled)
 
 
 def _mi_session():
@@ -31,7 +38,7 @@ def _mi_session():
         with open("/proc/self/cmdline", "rb") as cmdline:
             argv = cmdline.read().split(b"\0")
     except OSError:
-        return True     # nothing says otherwise: the front ends need it
+        return False    # nothing says so: the front end asks for them if it wants them
     for at, arg in enumerate(argv):
         if arg == b"--args":
             break
@@ -43,16 +50,19 @@ def _mi_session():
     return False
 
 
-def _on_stop(event):
-    enable_mi_frame_filters()
-    # Carried over: a module sourced again starts with no memory, and GDB
-    # cannot turn the filters off ("set glimber mi-locals off" says so).
-    carried.keep("mi_enabled", mi_enabled)
+def _on_setting(value):
+    """On: at once, and at each stop until they are on (the setting may be
+    made before MI is up); a stop costs nothing while it is off."""
+    if value and not mi_enabled:
+        events.connect("stop", enable_mi_frame_filters)
+        enable_mi_frame_filters()
+    elif not value:
+        events.disconnect("stop", enable_mi_frame_filters)
 
 
 def register():
-    """Turning them on at each stop until they are; sourcing the extension
-    again carries over whether they are on."""
+    """Turning them on when the setting goes on; sourcing the extension again
+    carries over whether they are on."""
     global mi_enabled
     mi_enabled = carried.previous("mi_enabled", getattr(gdb, "_glimber_mi_enabled", False))
-    events.connect("stop", _on_stop)
+    settings.on_mi_frame_filters.append(_on_setting)

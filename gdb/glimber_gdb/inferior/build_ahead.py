@@ -34,6 +34,9 @@ def _on_breakpoint(breakpoint):
     # Only a head start: whatever goes wrong here, the stop builds the map
     # as it always has, and says what there is to say.
     try:
+        # GDB's own momentary breakpoints (a step's, a finish's) come and go at every stop.
+        if not breakpoint.visible:
+            return
         addresses = tuple(location.address for location in getattr(breakpoint, "locations", ()))
         if _looked_at.get(breakpoint.number) == addresses:
             return

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The glimber settings, as GDB keeps settings: `set glimber auto on|off`,
-`set glimber range N`, `set glimber mi-locals on|off`, `set debug glimber on|off`,
-and their `show` forms."""
+`set glimber range N`, `set glimber mi-frame-filters on|off` (its older name:
+`mi-locals`), `set debug glimber on|off`, and their `show` forms."""
 
 import re
 
@@ -73,29 +73,58 @@ looks at for names, when a command is given no RANGE."""
         return "The lines glimber looks at on each side of the current line: %s." % svalue
 
 
-class MiLocalsParameter(gdb.Parameter):
-    """When on (the default), the extension turns on frame filters for MI at
-the first stop, as if the front end had sent -enable-frame-filters (VS Code's
-C/C++ extension and Eclipse do not): its Variables pane then holds the COBOL
-data of a COBOL frame, and its call stack the COBOL names. Set it off before
-the program first stops to keep MI front ends to the generated C's locals; GDB
-cannot turn MI frame filters off once they are on."""
+class MiFrameFiltersParameter(gdb.Parameter):
+    """When on, the extension turns on GDB's frame filters for MI, as a front
+end's -enable-frame-filters does, for a front end that never asks for them
+(VS Code's C/C++ extension, Eclipse CDT, the CDT GDB adapter): its call stack
+then shows the COBOL frames, and its locals the COBOL data. Off by default:
+those front ends then get GDB's own frames (with their full file names) and the
+generated C's locals, which they can create variable objects of, as without
+the extension; front ends that ask (Emacs) get the COBOL frames and locals
+either way, and the -cobol- MI commands give them to any front end. In an MI
+session the filters go on at once (or at the next stop); GDB cannot turn them
+off again. "set glimber mi-locals" is the older name of this setting."""
 
     set_doc = "Set whether glimber turns on frame filters for MI front ends."
     show_doc = "Show whether glimber turns on frame filters for MI front ends."
 
-    def __init__(self):
-        super().__init__("glimber mi-locals", gdb.COMMAND_DATA, gdb.PARAM_BOOLEAN)
-        self.value = True
+    def __init__(self, name="glimber mi-frame-filters"):
+        super().__init__(name, gdb.COMMAND_DATA, gdb.PARAM_BOOLEAN)
+        self.value = False
 
     def get_set_string(self):
-        if not self.value and carried.previous("mi_enabled", getattr(gdb, "_glimber_mi_enabled", False)):
-            return ("set glimber mi-locals: frame filters for MI are on already in this session "
-                    "and GDB cannot turn them off; MI front ends keep the COBOL locals until GDB restarts")
-        return ""
+        return changed_mi_frame_filters(self, self.value)
 
     def get_show_string(self, svalue):
-        return "Turning on frame filters for MI front ends is %s." % svalue
+        return "Turning on frame filters for MI front ends is %s." % _shown(bool(mi_locals.value))
+
+
+class MiLocalsParameter(MiFrameFiltersParameter):
+    """The older name of "set glimber mi-frame-filters": when on, the
+extension turns on GDB's frame filters for MI front ends that never ask for
+them, so that their locals hold the COBOL data. Off by default."""
+
+    def __init__(self):
+        super().__init__("glimber mi-locals")
+
+
+# What a change of the setting does; the front-ends layer puts its own here.
+on_mi_frame_filters = []
+
+
+def changed_mi_frame_filters(parameter, value):
+    """The one setting under either name: both hold the value set, and the
+    front-ends layer is told; the text is what `set` prints."""
+    for other in (mi_locals, mi_locals_older):
+        if other is not None and other is not parameter:
+            other.value = value
+    said = ""
+    if not value and carried.previous("mi_enabled", getattr(gdb, "_glimber_mi_enabled", False)):
+        said = ("set glimber mi-frame-filters: frame filters for MI are on already in this session "
+                "and GDB cannot turn them off; MI front ends keep the COBOL frames and locals until GDB restarts")
+    for handler in on_mi_frame_filters:
+        handler(value)
+    return said
 
 
 class DebugParameter(gdb.Parameter):
@@ -126,17 +155,20 @@ def _shown(value):
 auto = None
 range_ = None
 mi_locals = None
+mi_locals_older = None
 debug = None
 
 
 def register():
     """Creates the settings anew (sourcing the extension again replaces them)."""
-    global auto, range_, mi_locals, debug
+    global auto, range_, mi_locals, mi_locals_older, debug
     SetGlimberPrefix()
     ShowGlimberPrefix()
     auto = AutoParameter()
     range_ = RangeParameter()
-    mi_locals = MiLocalsParameter()
+    mi_locals = MiFrameFiltersParameter()
+    mi_locals_older = MiLocalsParameter()
+    del on_mi_frame_filters[:]
     debug = DebugParameter()
 
 
