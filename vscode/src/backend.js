@@ -1,14 +1,36 @@
 // SPDX-License-Identifier: MIT
 'use strict';
 /**
- * The CDT adapter's GDB backend and its factory, with one change: a line
+ * The CDT adapter's GDB backend and its factory, with two changes: a line
  * breakpoint may wait for its file (`-break-insert -f`), since a program that
- * a CALL loads (`cobc -m`) is not in GDB until the CALL runs.
+ * a CALL loads (`cobc -m`) is not in GDB until the CALL runs; and the
+ * expressions the CDT adapter writes into a breakpoint's condition and a
+ * variable's new value are quoted as one MI argument, so that quotes and
+ * spaces in them (`$_streq($cob("WS-NAME"), "ADA  ")`) reach GDB as typed.
  */
 const { GDBBackend } = require('cdt-gdb-adapter/dist/gdb/GDBBackend');
 const { GDBBackendFactory } = require('cdt-gdb-adapter/dist/desktop/factories/GDBBackendFactory');
+const { miQuote } = require('./mi-text');
+
+// -break-condition N EXPR, -var-assign [options] VAROBJ EXPR: EXPR is the rest of the line, as the user wrote it.
+const CONDITION = /^(-break-condition(?: --force)? \d+(?:\.\d+)?) (.+)$/s;
+const ASSIGN = /^(-var-assign(?: --thread \d+)?(?: --frame \d+)? \S+) (.+)$/s;
+
+/**
+ * A command with its trailing expression quoted, where the CDT adapter gives it bare.
+ * @param {string} command
+ * @returns {string}
+ */
+function quotedExpression(command) {
+    const match = CONDITION.exec(command) || ASSIGN.exec(command);
+    return match ? `${match[1]} ${miQuote(match[2])}` : command;
+}
 
 class GlimberBackend extends GDBBackend {
+    sendCommand(command) {
+        return super.sendCommand(quotedExpression(command));
+    }
+
     /**
      * @param {{locationType: string}} location
      * @param {object} initialOptions
@@ -25,4 +47,4 @@ class GlimberBackendFactory extends GDBBackendFactory {
     }
 }
 
-module.exports = { GlimberBackend, GlimberBackendFactory };
+module.exports = { GlimberBackend, GlimberBackendFactory, quotedExpression };

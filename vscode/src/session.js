@@ -40,6 +40,8 @@ class GlimberDebugSession extends GDBDebugSession {
         super(new GlimberBackendFactory());
         /** whether glimber's -cobol- MI commands are there */
         this.cobol = false;
+        /** whether GDB's next, step and finish are glimber's COBOL steps in a COBOL frame */
+        this.gdbStepsCobol = false;
         /** @type {Map<number, Promise<any[]>>} -cobol-frames of a thread at this stop */
         this.frameLists = new Map();
         /** @type {Map<string, string>} "container\0name" to the reference glimber gave that variable */
@@ -105,6 +107,9 @@ class GlimberDebugSession extends GDBDebugSession {
             await gdb.sendCommand(consoleCommand('set glimber mi-locals off'));
             const found = await gdb.sendCommand('-info-gdb-mi-command cobol-frames');
             this.cobol = !!(found.command && found.command.exists === 'true');
+            // Where glimber makes GDB's own next, step and finish COBOL steps, they are what a step sends.
+            this.gdbStepsCobol = await gdb.sendCommand('-gdb-show glimber stepping')
+                .then((shown) => shown.value === 'cobol', () => false);
         } catch (err) {
             this.notice(`glimber could not be loaded from ${script}: ${messageOf(err)}`);
             return;
@@ -510,9 +515,10 @@ class GlimberDebugSession extends GDBDebugSession {
     }
 
     /**
-     * The command for a step: in a COBOL frame glimber's statement steps
-     * (glimber-next: over PERFORMs and CALLs; glimber-step: into them;
-     * glimber-finish: to the end of the PERFORM or program), elsewhere GDB's.
+     * The command for a step: GDB's own where glimber makes them COBOL steps
+     * in a COBOL frame; else, in a COBOL frame, glimber's (glimber-next: over
+     * PERFORMs and CALLs; glimber-step: into them; glimber-finish: to the end
+     * of the PERFORM or program), elsewhere GDB's.
      */
     async stepCommand(threadId, kind) {
         let cobol = false;
@@ -524,7 +530,7 @@ class GlimberDebugSession extends GDBDebugSession {
                 cobol = false;
             }
         }
-        if (cobol) {
+        if (cobol && !this.gdbStepsCobol) {
             return consoleCommand(`glimber-${kind}`, { threadId });
         }
         return `${{ next: '-exec-next', step: '-exec-step', finish: '-exec-finish' }[kind]}${frameOptions({ threadId })}`;
@@ -807,7 +813,7 @@ class GlimberDebugSession extends GDBDebugSession {
         for (const number of known.numbers) {
             this.own(number, { kind: 'paragraph', id: known.id, hitExact: exact });
             if (known.condition) {
-                await this.gdb.sendCommand(`-break-condition ${number} ${miQuote(known.condition)}`);
+                await this.gdb.sendCommand(`-break-condition ${number} ${known.condition}`);
             }
             if (ignore > 0) {
                 await this.gdb.sendCommand(`-break-after ${number} ${ignore}`);
@@ -992,7 +998,7 @@ class GlimberDebugSession extends GDBDebugSession {
         known.numbers = [number];
         this.own(number, { kind: 'watch', id: known.id, hitExact: exact });
         if (bp.condition) {
-            await this.gdb.sendCommand(`-break-condition ${number} ${miQuote(bp.condition)}`);
+            await this.gdb.sendCommand(`-break-condition ${number} ${bp.condition}`);
         }
         if (ignore > 0) {
             await this.gdb.sendCommand(`-break-after ${number} ${ignore}`);

@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { miQuote, consoleCommand, frameOptions } = require('../src/mi-text');
 const { typeOf, hitCount } = require('../src/session');
+const { quotedExpression } = require('../src/backend');
 const locate = require('../src/locate');
 const reservedWords = require('../scripts/reserved-words');
 
@@ -31,6 +32,20 @@ test('MI quoting keeps every character of a text', () => {
         '-interpreter-exec --thread 1 --frame 2 console "print $cob(\\"X\\")"');
     assert.equal(consoleCommand('bt'), '-interpreter-exec console "bt"');
     assert.equal(frameOptions({ threadId: -1, frameId: 0 }), ' --frame 0');
+});
+
+test('a condition and a new value the CDT adapter writes bare reach GDB as one quoted argument', () => {
+    const cases = [
+        ['-break-condition 3 $_streq($cob("WS-NAME"), "ADA  ")', '-break-condition 3 "$_streq($cob(\\"WS-NAME\\"), \\"ADA  \\")"'],
+        ['-break-condition 12 i > 2', '-break-condition 12 "i > 2"'],
+        ['-var-assign --thread 1 --frame 0 var3 "a b"', '-var-assign --thread 1 --frame 0 var3 "\\"a b\\""'],
+        ['-var-assign var3.x 1 + 2', '-var-assign var3.x "1 + 2"'],
+        ['-break-insert -f --source "x.cbl" --line 3', '-break-insert -f --source "x.cbl" --line 3'],
+        ['-exec-next --thread 1', '-exec-next --thread 1'],
+    ];
+    for (const [command, sent] of cases) {
+        assert.equal(quotedExpression(command), sent, command);
+    }
 });
 
 test('an item\'s type is its PICTURE and USAGE, else what kind of node it is', () => {

@@ -31,7 +31,9 @@ before(async () => {
     program = support.buildPrograms(work);
     client = await support.startClient();
     ({ stopped: first, answers } = await support.launchToStop(client, support.launchArgs(work, program), {
-        lines: [{ source, breakpoints: [{ line: lineOf('dapmain.cbl', 'COMPUTE WS-ELT'), hitCondition: '3' }] }],
+        // A condition with quotes and spaces in it, and a hit count: the third hit where it holds.
+        lines: [{ source, breakpoints: [{ line: lineOf('dapmain.cbl', 'COMPUTE WS-ELT'), hitCondition: '3',
+            condition: '$_streq($cob("WS-NAME"), "ADA     ")' }] }],
         functions: [
             { name: 'SUB-HELPER' },
             { name: 'inner-para', condition: '$cob("WS-COUNT") == 4' },
@@ -47,7 +49,7 @@ after(async () => {
     }
 });
 
-test('a line breakpoint with a hit count stops at that hit', async () => {
+test('a line breakpoint with a condition and a hit count stops at that hit', async () => {
     assert.equal(first.body.reason, 'breakpoint');
     const [top] = await support.frames(client);
     assert.equal(top.line, lineOf('dapmain.cbl', 'COMPUTE WS-ELT'));

@@ -14,6 +14,11 @@ const source = path.join(work, 'dapmain.cbl');
 let client;
 let program;
 
+/** A PICTURE with its repeats written out (9(3) and 999 are one picture), so types compare whatever form. */
+function expanded(type) {
+    return type.replace(/(.)\((\d+)\)/g, (_, symbol, count) => symbol.repeat(Number(count)));
+}
+
 /** The line (from 1) of dapmain.cbl that holds TEXT. */
 function lineOf(text) {
     const lines = fs.readFileSync(source, 'utf8').split('\n');
@@ -82,7 +87,7 @@ test('a group and a table as trees, the table indexed and paged, a condition nam
     assert.ok(group.variablesReference > 0);
     const fields = await support.variables(client, group.variablesReference);
     assert.deepEqual(fields.map((field) => field.name), ['WS-NAME', 'WS-TOTAL', 'WS-COUNT']);
-    assert.equal(support.named(fields, 'WS-NAME').type, 'PIC X(8) DISPLAY');
+    assert.equal(expanded(support.named(fields, 'WS-NAME').type), 'PIC XXXXXXXX DISPLAY');
     assert.match(support.named(fields, 'WS-COUNT').type, /^PIC S9\(4\) /);
 
     const table = support.named(await support.variables(client, support.named(records, 'WS-TABLE').variablesReference),
@@ -93,7 +98,7 @@ test('a group and a table as trees, the table indexed and paged, a condition nam
         ['WS-ELT(1)', 'WS-ELT(2)', 'WS-ELT(3)', 'WS-ELT(4)', 'WS-ELT(5)']);
     const page = await support.variables(client, table.variablesReference, { filter: 'indexed', start: 2, count: 2 });
     assert.deepEqual(page.map((occurrence) => occurrence.name), ['WS-ELT(3)', 'WS-ELT(4)']);
-    assert.equal(page[0].type, 'PIC 9(3) DISPLAY');
+    assert.equal(expanded(page[0].type), 'PIC 999 DISPLAY');
     client.elt3 = page[0].value;
 
     const state = support.named(records, 'WS-STATE');

@@ -16,7 +16,7 @@ const { DebugClient } = require('@vscode/debugadapter-testsupport');
 const REPOSITORY = path.resolve(__dirname, '..', '..');
 const ADAPTER = path.join(__dirname, '..', 'src', 'adapter.js');
 const PROGRAMS = path.join(__dirname, 'programs');
-const GLIMBER_PY = process.env.GLIMBER_PY_DEV || path.join(REPOSITORY, 'gdb', 'glimber.py');
+const GLIMBER_PY = path.join(REPOSITORY, 'gdb', 'glimber.py');
 const GLIMBER_RW = process.env.GLIMBER_RW || path.join(REPOSITORY, 'build', 'glimber-rw');
 // A stop of a cold GDB (symbols, the map built) on a loaded machine.
 const TIMEOUT = 60000;
