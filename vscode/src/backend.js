@@ -27,7 +27,23 @@ function quotedExpression(command) {
 }
 
 class GlimberBackend extends GDBBackend {
+    constructor(...args) {
+        super(...args);
+        /** Whether a GDB breakpoint stands for one the session keeps (a paragraph, a watch): CDT leaves it. */
+        this.kept = () => false;
+    }
+
     sendCommand(command) {
+        const deleting = /^-break-delete ((?:\d+(?:\.\d+)? ?)+)$/.exec(command);
+        if (deleting) {
+            // The CDT adapter deletes the breakpoints it does not know of in a file or among instruction
+            // breakpoints; those of a paragraph or a watch are not its to delete.
+            const numbers = deleting[1].trim().split(' ').filter((number) => !this.kept(number));
+            if (numbers.length === 0) {
+                return Promise.resolve({});
+            }
+            command = `-break-delete ${numbers.join(' ')}`;
+        }
         return super.sendCommand(quotedExpression(command));
     }
 

@@ -62,6 +62,8 @@ class GlimberDebugSession extends GDBDebugSession {
         this.solibStops = false;
         /** @type {Map<string, boolean>} whether a file is C that cobc generated */
         this.generatedFiles = new Map();
+        /** @type {Map<string, boolean>} whether a frame's source file is there */
+        this.existingFiles = new Map();
         this.noticeShown = new Set();
     }
 
@@ -215,11 +217,13 @@ class GlimberDebugSession extends GDBDebugSession {
         const level = parseInt(frame.level, 10);
         if (frame.kind !== 'cobol') {
             const handle = this.frameHandles.create({ threadId, frameId: level });
-            const source = frame.fullname ? new Source(path.basename(frame.fullname), frame.fullname) : undefined;
+            // A library's debug information may name a source that is not on this machine.
+            const file = frame.fullname && this.fileExists(frame.fullname) ? frame.fullname : undefined;
+            const source = file ? new Source(path.basename(file), file) : undefined;
             const dap = new StackFrame(handle, frame.func || frame.addr || '??', source,
-                frame.line ? parseInt(frame.line, 10) : 0, 0);
+                source && frame.line ? parseInt(frame.line, 10) : 0, 0);
             dap.instructionPointerReference = frame.addr;
-            if (!source || this.isGeneratedC(frame.fullname)) {
+            if (!source || this.isGeneratedC(file)) {
                 dap.presentationHint = 'subtle';
             }
             return [dap];
@@ -236,6 +240,15 @@ class GlimberDebugSession extends GDBDebugSession {
         place(frame, 0);
         (frame.performs || []).forEach((perform, index) => place({ ...perform }, index + 1));
         return dapFrames;
+    }
+
+    fileExists(file) {
+        let exists = this.existingFiles.get(file);
+        if (exists === undefined) {
+            exists = path.isAbsolute(file) && fs.existsSync(file);
+            this.existingFiles.set(file, exists);
+        }
+        return exists;
     }
 
     /** Whether a file is C that cobc wrote (its first line says so): its frames are the program's plumbing. */
@@ -879,13 +892,10 @@ class GlimberDebugSession extends GDBDebugSession {
         if (numbers.length === 0) {
             return;
         }
-        try {
-            await this.gdb.sendCommand(`-break-delete ${numbers.join(' ')}`);
-        } finally {
-            for (const number of numbers) {
-                this.disown(number);
-            }
+        for (const number of numbers) {
+            this.disown(number);
         }
+        await this.gdb.sendCommand(`-break-delete ${numbers.join(' ')}`);
     }
 
     // ---- data breakpoints: glimber-watch -----------------------------------------------------------------------------
@@ -1011,6 +1021,7 @@ class GlimberDebugSession extends GDBDebugSession {
     async setupCommonLoggerAndBackends(args, auxBackend) {
         await super.setupCommonLoggerAndBackends(args, auxBackend);
         if (!auxBackend) {
+            this.gdb.kept = (number) => this.owners.has(number.split('.')[0]);
             // A watch that fired says so on the console just before GDB's stop record.
             this.gdb.on('consoleStreamOutput', (output) => {
                 if (WATCH_LINE.test(output)) {
