@@ -105,8 +105,11 @@ class GlimberDebugSession extends GDBDebugSession {
         }
         try {
             await gdb.sendCommand(consoleCommand(`source ${script}`));
-            // The adapter asks for COBOL data itself; MI frame filters would give the C locals COBOL names.
-            await gdb.sendCommand(consoleCommand('set glimber mi-locals off'));
+            // The adapter asks for COBOL data itself; MI frame filters would give the C locals COBOL names
+            // (off unless a gdbinit turned them on; older versions called the setting mi-locals).
+            await gdb.sendCommand(consoleCommand('set glimber mi-frame-filters off'))
+                .catch(() => gdb.sendCommand(consoleCommand('set glimber mi-locals off')))
+                .catch(() => undefined);
             const found = await gdb.sendCommand('-info-gdb-mi-command cobol-frames');
             this.cobol = !!(found.command && found.command.exists === 'true');
             // Where glimber makes GDB's own next, step and finish COBOL steps, they are what a step sends.

@@ -33,7 +33,9 @@ before(async () => {
     ({ stopped: first, answers } = await support.launchToStop(client, support.launchArgs(work, program), {
         // A condition with quotes and spaces in it, and a hit count: the third hit where it holds.
         lines: [{ source, breakpoints: [{ line: lineOf('dapmain.cbl', 'COMPUTE WS-ELT'), hitCondition: '3',
-            condition: '$_streq($cob("WS-NAME"), "ADA     ")' }] }],
+            condition: '$_streq($cob("WS-NAME"), "ADA     ")' }] },
+        // A line of the module: GDB has no such file until the CALL loads it.
+        { source: path.join(work, 'dapsub.cbl'), breakpoints: [{ line: lineOf('dapsub.cbl', 'ADD 1 TO LK-CALLS') }] }],
         functions: [
             { name: 'SUB-HELPER' },
             { name: 'inner-para', condition: '$cob("WS-COUNT") == 4' },
@@ -100,7 +102,12 @@ test('a watch on an item stops at the statement after the one that changed it', 
     assert.deepEqual(cleared.breakpoints, []);
 });
 
-test('a paragraph of a module not loaded yet: placed when the CALL loads it, and stopped at', async () => {
+test('a line and a paragraph of a module not loaded yet: placed when the CALL loads it, and stopped at', async () => {
+    const atLine = await continueToStop();
+    assert.equal(atLine.body.reason, 'breakpoint');
+    assert.equal(await support.frames(client).then(([top]) => `${top.source.path}:${top.line}`),
+        `${path.join(work, 'dapsub.cbl')}:${lineOf('dapsub.cbl', 'ADD 1 TO LK-CALLS')}`);
+
     const helperId = answers.functions.breakpoints[0].id;
     const stopped = await continueToStop();
     assert.equal(stopped.body.reason, 'function breakpoint');
@@ -123,5 +130,5 @@ test('breakpoints whose condition or hit count never holds do not stop the progr
     assert.equal(shown.CALLS, '1');
     assert.equal(shown.STATE, 'Y');
     const stops = client.events.filter((event) => event.event === 'stopped');
-    assert.equal(stops.length, 4);
+    assert.equal(stops.length, 5);
 });
