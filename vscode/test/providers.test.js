@@ -140,3 +140,56 @@ test('inline values are capped, and there are none without a stop', () => {
     const { inlineValuesProvider } = createProviders(vscode);
     assert.deepEqual(inlineValuesProvider.provideInlineValues(documentOf(FIXED), new Range(0, 0, 9, 0), {}), []);
 });
+
+test('activate() registers both providers for COBOL files and fills a launch from the settings', () => {
+    const Module = require('node:module');
+    const registered = [];
+    const settings = { script: '/opt/glimber/glimber.py', rw: '', 'inlineValues.max': 4 };
+    const fake = {
+        ...vscode,
+        languages: {
+            registerEvaluatableExpressionProvider: (selector, provider) =>
+                registered.push(['hover', selector, provider]),
+            registerInlineValuesProvider: (selector, provider) => registered.push(['inline', selector, provider]),
+        },
+        debug: { registerDebugConfigurationProvider: (type, provider) => registered.push(['debug', type, provider]) },
+        workspace: { getConfiguration: () => ({ get: (key, fallback) => settings[key] ?? fallback }) },
+        window: { activeTextEditor: { document: { fileName: '/src/pay/payroll.cbl' } } },
+    };
+    const load = Module._load;
+    Module._load = function (request, ...rest) {
+        return request === 'vscode' ? fake : load.call(this, request, ...rest);
+    };
+    let extension;
+    try {
+        extension = require('../src/extension');
+    } finally {
+        Module._load = load;
+    }
+    const context = { subscriptions: [] };
+    extension.activate(context);
+    assert.equal(context.subscriptions.length, 3);
+    const [hover, inline, debug] = registered;
+    assert.equal(hover[0], 'hover');
+    assert.equal(inline[0], 'inline');
+    for (const selector of [hover[1], inline[1]]) {
+        assert.ok(selector.some((filter) => filter.language === 'cobol'));
+        assert.ok(selector.some((filter) => filter.pattern && filter.pattern.includes('cbl')));
+    }
+    const manifest = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'package.json'), 'utf8'));
+    assert.equal(debug[1], manifest.contributes.debuggers[0].type);
+    assert.ok(manifest.contributes.breakpoints.some((language) => language.language === 'cobol'));
+
+    // F5 with no launch.json on payroll.cbl: the program beside it, glimber.script from the settings.
+    assert.deepEqual(debug[2].resolveDebugConfiguration(undefined, {}), {
+        type: 'glimber-cobol', request: 'launch', name: 'Debug COBOL program', program: '/src/pay/payroll',
+        stopAtEntry: true, glimberScript: '/opt/glimber/glimber.py',
+    });
+    const given = { type: 'glimber-cobol', request: 'attach', name: 'x', processId: '7', glimberScript: '/mine.py' };
+    assert.equal(debug[2].resolveDebugConfiguration(undefined, { ...given }).glimberScript, '/mine.py');
+    // The inline values follow glimber.inlineValues.max.
+    const lines = ['           COMPUTE N = A + B + C + D + E + F'];
+    const values = inline[2].provideInlineValues(documentOf(lines), new Range(0, 0, 1, 0),
+        { stoppedLocation: new Range(0, 11, 0, 11) });
+    assert.deepEqual(values.map((value) => value.expression), ['N', 'A', 'B', 'C']);
+});
