@@ -60,7 +60,8 @@ const ADAPTERS = {
     glimber: {
         executable: path.join(VSCODE, 'src', 'adapter.js'),
         type: 'glimber-cobol',
-        extra: (rw, work) => ({ glimberScript: process.env.GLIMBER_PY || path.join(__dirname, '..', 'gdb', 'glimber.py'),
+        extra: (rw, work) => ({
+            glimberScript: process.env.GLIMBER_PY || path.join(__dirname, '..', 'gdb', 'glimber.py'),
             glimberRw: rw,
             environment: { XDG_CACHE_HOME: path.join(work, 'cache') } }),
     },
@@ -99,7 +100,8 @@ async function timing(name, work, rw) {
         await initialized;
         const line = fs.readFileSync(path.join(work, 'benchvs.cbl'), 'utf8').split('\n')
             .findIndex((text) => text.includes('ADD WS-I TO WS-TOTAL')) + 1;
-        await client.setBreakpointsRequest({ source: { path: path.join(work, 'benchvs.cbl') }, breakpoints: [{ line }] });
+        await client.setBreakpointsRequest({ source: { path: path.join(work, 'benchvs.cbl') },
+            breakpoints: [{ line }] });
         await launched;
         const stopped = client.waitForEvent('stopped');
         await client.configurationDoneRequest();

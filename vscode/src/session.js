@@ -309,7 +309,8 @@ class GlimberDebugSession extends GDBDebugSession {
         } catch (err) {
             this.notice(messageOf(err));
         }
-        scopes.push(new Scope('C locals', this.variableHandles.create({ type: 'frame', frameHandle: args.frameId }), true));
+        scopes.push(new Scope('C locals',
+            this.variableHandles.create({ type: 'frame', frameHandle: args.frameId }), true));
         scopes.push(new Scope('Registers',
             this.variableHandles.create({ type: 'registers', frameHandle: args.frameId }), true));
         response.body = { scopes };
@@ -415,7 +416,8 @@ class GlimberDebugSession extends GDBDebugSession {
         let cobolError;
         if (this.cobol && frameRef && frameRef.cobol && expression) {
             try {
-                const node = await this.gdb.sendCommand(`-cobol-evaluate${frameOptions(frameRef)} ${miQuote(expression)}`);
+                const node = await this.gdb.sendCommand(
+                    `-cobol-evaluate${frameOptions(frameRef)} ${miQuote(expression)}`);
                 const variable = this.dapVariable(node, undefined, args.frameId);
                 response.body = {
                     result: variable.value, type: variable.type, variablesReference: variable.variablesReference,
@@ -463,7 +465,8 @@ class GlimberDebugSession extends GDBDebugSession {
             }
         }
         if (!varobj) {
-            const created = await this.gdb.sendCommand(`-var-create${frameOptions(frameRef)} - * ${miQuote(expression)}`);
+            const created = await this.gdb.sendCommand(
+                `-var-create${frameOptions(frameRef)} - * ${miQuote(expression)}`);
             varobj = vars.addVar(frameRef, depth, expression, false, false, created);
         }
         response.body = {
@@ -549,7 +552,8 @@ class GlimberDebugSession extends GDBDebugSession {
         if (cobol && !this.gdbStepsCobol) {
             return consoleCommand(`glimber-${kind}`, { threadId });
         }
-        return `${{ next: '-exec-next', step: '-exec-step', finish: '-exec-finish' }[kind]}${frameOptions({ threadId })}`;
+        const gdbCommand = { next: '-exec-next', step: '-exec-step', finish: '-exec-finish' }[kind];
+        return `${gdbCommand}${frameOptions({ threadId })}`;
     }
 
     /** Pausing a step: GDB reads no command until glimber's step returns, but Ctrl-C ends it. */
@@ -581,7 +585,7 @@ class GlimberDebugSession extends GDBDebugSession {
     async stepEnded(result) {
         if (this.solibStops) {
             await this.retryPendingParagraphs();
-            await this.setSolibStops();
+            await this.setSolibStops(true);
         }
         this.reportStop(result, true);
     }
@@ -590,7 +594,8 @@ class GlimberDebugSession extends GDBDebugSession {
 
     handleGDBStopped(result) {
         this.frameLists.clear();
-        if (result.reason === 'solib-event') {
+        // A stop at a library load is the adapter's own while a paragraph waits; else the user asked for it.
+        if (result.reason === 'solib-event' && this.solibStops) {
             this.solibStop(result);
             return;
         }
@@ -637,7 +642,8 @@ class GlimberDebugSession extends GDBDebugSession {
                 this.emitStopped('function breakpoint', threadId, allThreads, { hitBreakpointIds: [owner.id] });
                 return;
             }
-            const watch = owner && owner.kind === 'watch' ? { ...owner, number: result.bkptno } : this.watchOfLine(watchLine);
+            const watch = owner && owner.kind === 'watch'
+                ? { ...owner, number: result.bkptno } : this.watchOfLine(watchLine);
             if (watch) {
                 if (watch.hitExact) {
                     this.gdb.sendCommand(`-break-disable ${watch.number}`).catch(() => undefined);
@@ -666,6 +672,9 @@ class GlimberDebugSession extends GDBDebugSession {
     }
 
     emitStopped(reason, threadId, allThreadsStopped, extra = {}) {
+        // As the CDT adapter's own stopped event does: every frame and variable handle is of the last stop.
+        this.frameHandles.reset();
+        this.variableHandles.reset();
         this.forgetStop();
         const event = new Event('stopped', { reason, allThreadsStopped: !!allThreadsStopped });
         if (Number.isInteger(threadId)) {
@@ -718,7 +727,8 @@ class GlimberDebugSession extends GDBDebugSession {
                 return;
             }
         }
-        if (notifyClass === 'library-loaded' && this.hasPending() && !locate.isSystemLibrary(notifyData['target-name'] || '')) {
+        if (notifyClass === 'library-loaded' && this.hasPending() &&
+            !locate.isSystemLibrary(notifyData['target-name'] || '')) {
             this.libraryLoaded = true;
         }
         super.handleGDBNotify(notifyClass, notifyData);
@@ -851,13 +861,12 @@ class GlimberDebugSession extends GDBDebugSession {
         return [...this.paragraphBreakpoints.values()].some((known) => known.pending);
     }
 
-    /** GDB stops at each library load while a paragraph waits for its program (and not during a step). */
-    async setSolibStops() {
+    /** GDB stops at each library load while a paragraph waits for its program (a step turns it off meanwhile). */
+    async setSolibStops(force = false) {
         const wanted = this.hasPending();
-        if (wanted !== this.solibStops || this.step) {
+        if (force || wanted !== this.solibStops) {
             this.solibStops = wanted;
-            await this.gdb.sendCommand(`-gdb-set stop-on-solib-events ${wanted && !this.step ? 1 : 0}`)
-                .catch(() => undefined);
+            await this.gdb.sendCommand(`-gdb-set stop-on-solib-events ${wanted ? 1 : 0}`).catch(() => undefined);
         }
     }
 
@@ -870,7 +879,8 @@ class GlimberDebugSession extends GDBDebugSession {
                 await this.setSolibStops();
             }
             this.silentResumes++;
-            await this.gdb.sendCommand(`-exec-continue${frameOptions({ threadId: parseInt(result['thread-id'], 10) })}`);
+            const threadId = parseInt(result['thread-id'], 10);
+            await this.gdb.sendCommand(`-exec-continue${frameOptions({ threadId })}`);
         } catch (err) {
             this.silentResumes = 0;
             this.notice(messageOf(err));
@@ -901,7 +911,7 @@ class GlimberDebugSession extends GDBDebugSession {
         await this.gdb.sendCommand(`-break-delete ${numbers.join(' ')}`);
     }
 
-    // ---- data breakpoints: glimber-watch -----------------------------------------------------------------------------
+    // ---- data breakpoints: glimber-watch ---------------------------------------------------------------------------
 
     async dataBreakpointInfoRequest(response, args) {
         if (!this.cobol) {
@@ -917,7 +927,8 @@ class GlimberDebugSession extends GDBDebugSession {
             frameRef = this.frameHandles.get(args.frameId);
             if (frameRef && frameRef.cobol) {
                 try {
-                    const node = await this.gdb.sendCommand(`-cobol-evaluate${frameOptions(frameRef)} ${miQuote(args.name)}`);
+                    const node = await this.gdb.sendCommand(
+                        `-cobol-evaluate${frameOptions(frameRef)} ${miQuote(args.name)}`);
                     reference = node.kind === 'condition' ? undefined : node.reference;
                 } catch {
                     reference = undefined;

@@ -36,7 +36,8 @@ test('MI quoting keeps every character of a text', () => {
 
 test('a condition and a new value the CDT adapter writes bare reach GDB as one quoted argument', () => {
     const cases = [
-        ['-break-condition 3 $_streq($cob("WS-NAME"), "ADA  ")', '-break-condition 3 "$_streq($cob(\\"WS-NAME\\"), \\"ADA  \\")"'],
+        ['-break-condition 3 $_streq($cob("WS-NAME"), "ADA  ")',
+            '-break-condition 3 "$_streq($cob(\\"WS-NAME\\"), \\"ADA  \\")"'],
         ['-break-condition 12 i > 2', '-break-condition 12 "i > 2"'],
         ['-var-assign --thread 1 --frame 0 var3 "a b"', '-var-assign --thread 1 --frame 0 var3 "\\"a b\\""'],
         ['-var-assign var3.x 1 + 2', '-var-assign var3.x "1 + 2"'],
