@@ -30,7 +30,7 @@ it. A reply is written as lines:
   -cobol-watch:      wpt N NAME size=S how=HOW
   -stack-list-frames: #LEVEL FUNCTION at FILE:LINE fullname=FULLNAME (or "no fullname")
   -stack-list-variables, -var-create, console output, errors: as mi_case.py writes them.
-Every address (0x...) is written ADDR.
+Every address (0x...) is written ADDR, and a stale handle's number N.
 """
 
 import os
@@ -99,7 +99,9 @@ class Handles:
 def rendered(reply, console, handles, frame_key):
     kind, _, rest = reply.partition(",")
     if kind.endswith("^error"):
-        return console + ["error: " + dict(mi_case.parse_results(rest)).get("msg", "")]
+        # Which number a stale handle has is no concern of the transcript's.
+        message = re.sub(r"handle [0-9]+ is from", "handle N is from", dict(mi_case.parse_results(rest)).get("msg", ""))
+        return console + ["error: " + message]
     results = dict(mi_case.parse_results(rest)) if rest else {}
     lines = []
     for _, frame in results.get("frames", []):

@@ -15,7 +15,7 @@ import gdb
 from glimber_gdb import GlimberError
 from glimber_gdb.inferior import items_near, statement, stop_memory
 from glimber_gdb.rw import source_names
-from glimber_gdb.session import events, settings
+from glimber_gdb.session import carried, events, settings
 from glimber_gdb.source import item_labels, references, source_window, unit_names
 from glimber_gdb.values import item_description, item_values, reference_values
 from glimber_gdb.values.data_tree import DataTree
@@ -215,7 +215,10 @@ def _near_entries(data):
         names = source_names.names_near(where.path, where.line, range_)
     except GlimberError:
         names = []
-    texts = items_near.program_texts(where)
+    try:
+        texts = items_near.program_texts(where)
+    except (GlimberError, OSError):
+        texts = None    # the names alone, as glimber shows them without the source
     window = [text for _, text in source_window.window(texts, where.line, range_)] if texts else []
     if window:
         names = unit_names.in_program_text(names, window)
@@ -398,6 +401,12 @@ COMMANDS = (CobolScopesCommand, CobolVariablesCommand, CobolEvaluateCommand, Cob
 
 
 def register():
+    """The commands; sourcing the extension again goes on with the handle
+    numbers where the earlier load left them, so that none is given twice."""
+    global _counter
+    _counter = carried.previous("mi_handles", _counter)
+    carried.keep("mi_handles", _counter)
+    _first_of_stop[0] = next(_counter)
     make(COMMANDS)
     for name in ("cont", "exited"):
         events.connect(name, _forget)
