@@ -40,8 +40,6 @@ class GlimberDebugSession extends GDBDebugSession {
         super(new GlimberBackendFactory());
         /** whether glimber's -cobol- MI commands are there */
         this.cobol = false;
-        /** whether GDB's next, step and finish are glimber's COBOL steps in a COBOL frame */
-        this.gdbStepsCobol = false;
         /** @type {Map<number, Promise<any[]>>} -cobol-frames of a thread at this stop */
         this.frameLists = new Map();
         /** @type {Map<string, string>} "container\0name" to the reference glimber gave that variable */
@@ -112,9 +110,6 @@ class GlimberDebugSession extends GDBDebugSession {
                 .catch(() => undefined);
             const found = await gdb.sendCommand('-info-gdb-mi-command cobol-frames');
             this.cobol = !!(found.command && found.command.exists === 'true');
-            // Where glimber makes GDB's own next, step and finish COBOL steps, they are what a step sends.
-            this.gdbStepsCobol = await gdb.sendCommand('-gdb-show glimber stepping')
-                .then((shown) => shown.value === 'cobol', () => false);
         } catch (err) {
             this.notice(`glimber could not be loaded from ${script}: ${messageOf(err)}`);
             return;
@@ -534,10 +529,12 @@ class GlimberDebugSession extends GDBDebugSession {
     }
 
     /**
-     * The command for a step: GDB's own where glimber makes them COBOL steps
-     * in a COBOL frame; else, in a COBOL frame, glimber's (glimber-next: over
+     * The command for a step: in a COBOL frame glimber's (glimber-next: over
      * PERFORMs and CALLs; glimber-step: into them; glimber-finish: to the end
-     * of the PERFORM or program), elsewhere GDB's.
+     * of the PERFORM or program), which GDB's own next, step and finish are
+     * there where glimber makes them so; elsewhere GDB's. glimber's are sent
+     * as console commands: -exec-next in MI's asynchronous mode hands GDB's
+     * command its "&", which a COBOL step then reads as its count.
      */
     async stepCommand(threadId, kind) {
         let cobol = false;
@@ -549,7 +546,7 @@ class GlimberDebugSession extends GDBDebugSession {
                 cobol = false;
             }
         }
-        if (cobol && !this.gdbStepsCobol) {
+        if (cobol) {
             return consoleCommand(`glimber-${kind}`, { threadId });
         }
         const gdbCommand = { next: '-exec-next', step: '-exec-step', finish: '-exec-finish' }[kind];

@@ -65,9 +65,9 @@ test('paragraph breakpoints are placed where the paragraph is, by any case of it
     assert.equal(inner.source.path, source);
     assert.equal(inner.line, lineOf('dapmain.cbl', 'ADD 2.5 TO WS-TOTAL'));
     assert.equal(outer.verified, true);
-    // dapsub.so is loaded by the CALL: its paragraph waits for it.
-    assert.equal(helper.verified, false);
-    assert.ok(helper.message);
+    // dapsub.so is loaded by the CALL: its paragraph waits for it, in the adapter (unverified, saying why) or
+    // in GDB where glimber-break places it from the module's generated C.
+    assert.ok(helper.verified || helper.message, JSON.stringify(helper));
 });
 
 test('a watch on an item stops at the statement after the one that changed it', async () => {
@@ -112,10 +112,12 @@ test('a line and a paragraph of a module not loaded yet: placed when the CALL lo
     const stopped = await continueToStop();
     assert.equal(stopped.body.reason, 'function breakpoint');
     assert.deepEqual(stopped.body.hitBreakpointIds, [helperId]);
-    const changed = client.events.filter((event) => event.event === 'breakpoint' &&
-        event.body.breakpoint.id === helperId);
-    assert.equal(changed.at(-1).body.breakpoint.verified, true);
-    assert.equal(changed.at(-1).body.breakpoint.source.path, path.join(work, 'dapsub.cbl'));
+    if (!answers.functions.breakpoints[0].verified) {
+        const changed = client.events.filter((event) => event.event === 'breakpoint' &&
+            event.body.breakpoint.id === helperId);
+        assert.equal(changed.at(-1).body.breakpoint.verified, true);
+        assert.equal(changed.at(-1).body.breakpoint.source.path, path.join(work, 'dapsub.cbl'));
+    }
     const frames = await support.frames(client);
     assert.match(frames[0].name, /^dapsub SUB-HELPER$/i);
     assert.equal(frames[0].source.path, path.join(work, 'dapsub.cbl'));
