@@ -129,6 +129,24 @@ def unloaded_outlines():
     return _outlines_of(paths)
 
 
+def first_statement_unloaded(program):
+    """[(source file, line)] of the first statement of the program named
+    `program` in the generated C of modules not loaded yet: where a step into
+    a CALL of it stops once libcob loads it."""
+    found = []
+    try:
+        outlines_found = unloaded_outlines()
+    except (OSError, gdb.error, RuntimeError):
+        return found
+    for c_path, outline in outlines_found:
+        for label in procedure_outline.matching_labels([outline], program.upper(), []):
+            if label.kind == "Program" and label.first is not None:
+                location = _location(c_path, label.first)
+                if location not in found:
+                    found.append(location)
+    return found
+
+
 def _location(c_path, first):
     file, line = first
     beside = os.path.join(os.path.dirname(c_path), file)

@@ -16,7 +16,7 @@ c_steps does what GDB's own would."""
 
 import gdb
 
-from glimber_gdb.commands import c_steps, stop_plan, watch
+from glimber_gdb.commands import breaks, c_steps, stop_plan, watch
 from glimber_gdb.generated import outlines
 from glimber_gdb.inferior import frame_program, perform_stack, source_path
 from glimber_gdb.session.guard import guarded, own_prefix
@@ -157,6 +157,15 @@ class _Place(gdb.Breakpoint):
             return False
 
 
+class _FirstStatement(gdb.Breakpoint):
+    """An internal breakpoint, pending until libcob loads the module, on the
+    first statement of a program a step goes into."""
+
+    def __init__(self, file, line):
+        super().__init__(source=file, line=line, internal=True)
+        self.silent = not _front_end()
+
+
 class Resume:
     """One resume of the program (GDB's `command`, continue by default)
     with a plan's places set: ends "reached" (a place of the plan stopped
@@ -185,6 +194,8 @@ class Resume:
         try:
             for address in self.plan.tests:
                 self.places.append(_Place(address, self.plan))
+            for file, line in self.plan.pending:
+                self.places.append(_FirstStatement(file, line))
             output = gdb.execute(command, to_string=to_string) or ""
         except gdb.error as error:
             if not self.exited:
@@ -275,6 +286,10 @@ def _step_plan(frame, start):
         test = _in_function(name)
         for address in body.all_starts():
             plan.add(address, test)
+    # A CALL of a module not loaded yet: its first statement, where its
+    # generated C says, once libcob has loaded it during the step.
+    for name in stop_plan.unloaded_callees(found.calls):
+        plan.pending.extend(breaks.first_statement_unloaded(name))
     return plan
 
 

@@ -192,6 +192,9 @@ class Plan:
     def __init__(self):
         self.tests = {}
         self.notes = []
+        # (source file, line) of the first statements of CALLed programs not
+        # loaded yet: GDB's pending breakpoints, resolved as libcob loads one.
+        self.pending = []
 
     def add(self, address, test):
         self.tests.setdefault(address, []).append(test)
@@ -329,6 +332,26 @@ def called_programs(calls, frame):
             if body is not None and body not in bodies:
                 bodies.append(body)
     return bodies
+
+
+def unloaded_callees(calls):
+    """The names of the programs the calls met on the way CALL through a
+    pointer named after them (call_NAME) that no loaded code defines: those
+    libcob loads at the CALL."""
+    names = []
+    for instruction, recent in calls:
+        if instruction.target is not None:
+            continue
+        for earlier in recent:
+            name = code_walk.plain_name(earlier.symbol)
+            if name and name.startswith("call_") and name[5:] not in names:
+                try:
+                    symbol = gdb.lookup_global_symbol(name[5:])
+                except (gdb.error, RuntimeError):
+                    symbol = None
+                if symbol is None:
+                    names.append(name[5:])
+    return names
 
 
 def _pointer_and_name(instruction, program):
