@@ -56,8 +56,17 @@ def ready(value):
 
 
 def from_environ(data):
-    """The GLIBC_TUNABLES value in a /proc/PID/environ block (bytes), or None."""
-    for entry in data.split(b"\0"):
+    """The GLIBC_TUNABLES value in a /proc/PID/environ block (bytes), or None.
+    glibc, reading the tunables as the program starts, ends each one where it
+    lies with a NUL in place of its colon: the entries after it that are
+    tunables (glibc.NAME=...) are still its own."""
+    entries = data.split(b"\0")
+    for number, entry in enumerate(entries):
         if entry.startswith(NAME.encode() + b"="):
-            return entry[len(NAME) + 1:].decode("latin-1")
+            parts = [entry[len(NAME) + 1:]]
+            for more in entries[number + 1:]:
+                if not more.startswith(b"glibc."):
+                    break
+                parts.append(more)
+            return b":".join(parts).decode("latin-1")
     return None

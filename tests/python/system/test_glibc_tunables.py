@@ -40,6 +40,9 @@ class TunablesTest(unittest.TestCase):
         block = b"HOME=/root\0GLIBC_TUNABLES=" + OURS.encode() + b"\0PATH=/bin\0"
         self.assertEqual(glibc_tunables.from_environ(block), OURS)
         self.assertIsNone(glibc_tunables.from_environ(b"HOME=/root\0"))
+        # As glibc leaves it once read: a NUL where each colon was.
+        split = b"GLIBC_TUNABLES=glibc.malloc.check=0\0" + OURS.encode() + b"\0PATH=/bin\0"
+        self.assertEqual(glibc_tunables.from_environ(split), "glibc.malloc.check=0:" + OURS)
 
 
 if __name__ == "__main__":
