@@ -3,8 +3,8 @@
 
 import gdb
 
-from glimber_gdb.commands import (auto, breaks, catch, describe, info_locals, jump, print_item, set_item,
-                                  show_near, steps, watch)
+from glimber_gdb.commands import (auto, breaks, catch, describe, info_locals, jump, print_item, record,
+                                  reverse_steps, set_item, show_near, steps, watch)
 from glimber_gdb.frontends import (cob_function, cob_item, field_printer, frame_filter, marker_printers, mi_breaks,
                                    mi_data, mi_frames, mi_stack, tui_window)
 from glimber_gdb.inferior import build_ahead
@@ -44,6 +44,8 @@ def register(script_dir):
     set_item.GlimberSetCommand()
     watch.register()
     steps.register(auto_display)
+    record.register()
+    reverse_steps.register(auto_display)
     breaks.register()
     info_locals.register()
     jump.register()

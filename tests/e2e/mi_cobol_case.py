@@ -188,7 +188,10 @@ def main():
         return 1
     gdb, program = built
 
-    env = dict(os.environ, GLIMBER_RW=tool)
+    # The extension starts programs with these tunables (set glimber record-ready), which moves their
+    # stack and heap: the other GDB's programs start with them too.
+    env = dict(os.environ, GLIMBER_RW=tool,
+               GLIBC_TUNABLES="glibc.cpu.hwcaps=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX2,-EVEX,-ERMS")
     session = mi_case.Gdb([gdb, "-i=mi3", "-nx", program], work, env)
     plain = mi_case.Gdb([gdb, "-i=mi3", "-nx", program], work, env)
     handles = Handles()

@@ -38,6 +38,10 @@ Related commands ("help COMMAND" tells more of each):
   glimber-finish   run until the current PERFORM, or the program, returns
   glimber-jump     go on at another statement of the program, and stop there
   glimber-catch    stop where libcob reports an error or ends the run unit
+  glimber-record   start recording (record full), to go back by COBOL statement
+  glimber-reverse-next, glimber-reverse-step, glimber-reverse-finish
+                   go back by COBOL statement in the recording
+  glimber-last-change  go back to the statement that last changed an item
 GDB's own in a COBOL program's frame: "next, n" as glimber-next, "step, s" as
 glimber-step, "finish, fin" as glimber-finish (elsewhere GDB's as ever).
 Settings ("show glimber" shows them):
@@ -47,6 +51,8 @@ Settings ("show glimber" shows them):
   set glimber mi-frame-filters on|off  frame filters turned on for MI front ends
                                        (set glimber mi-locals: its older name)
   set glimber stepping cobol|c         next, step, finish by COBOL statement or by C line
+  set glimber record-ready on|off      programs started so that glimber-record works
+  set glimber record-max N             the most instructions glimber-record keeps
   set debug glimber on|off             an internal error's traceback shown
 Convenience functions ("help function cob", "help function cob_item"):
   $cob("NAME")       an item's value in any expression (conditions, say)

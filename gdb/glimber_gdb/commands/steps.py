@@ -350,7 +350,7 @@ class CobolStep:
         self.name = name
         self.auto_display = auto_display
 
-    def run(self, count, make_plan):
+    def run(self, count, make_plan, command="continue"):
         if not _running():
             raise gdb.GdbError(own_prefix(self.name, frame_program.NOT_BEING_RUN))
         start = gdb.newest_frame()
@@ -359,7 +359,7 @@ class CobolStep:
         reached = False
         try:
             for _ in range(count):
-                reached = Resume(self.name, make_plan()).run() == "reached"
+                reached = Resume(self.name, make_plan()).run(command) == "reached"
                 if not reached:
                     break
         except KeyboardInterrupt:
