@@ -8,7 +8,7 @@ each can take."""
 
 import gdb
 
-from glimber_gdb.session import carried, events, settings
+from glimber_gdb.session import carried, events, interpreter, settings
 
 mi_enabled = False
 
@@ -33,21 +33,9 @@ def enable_mi_frame_filters(event=None):
 def _mi_session():
     """Whether GDB was started as an MI front end starts it (-i=mi, --interpreter mi3...).
     In a console session the flag would only serve interpreter-exec mi, which
-    GDB 13 crashes on once -enable-frame-filters ran through gdb.execute."""
-    try:
-        with open("/proc/self/cmdline", "rb") as cmdline:
-            argv = cmdline.read().split(b"\0")
-    except OSError:
-        return False    # nothing says so: the front end asks for them if it wants them
-    for at, arg in enumerate(argv):
-        if arg == b"--args":
-            break
-        name, equals, value = arg.partition(b"=")
-        if name.lstrip(b"-") in (b"i", b"interpreter"):
-            if not equals:
-                value = argv[at + 1] if at + 1 < len(argv) else b""
-            return value.startswith(b"mi")
-    return False
+    GDB 13 crashes on once -enable-frame-filters ran through gdb.execute.
+    Nothing saying so, the front end asks for them if it wants them."""
+    return interpreter.started_as_mi(unknown=False)
 
 
 def _on_setting(value):

@@ -16,6 +16,7 @@ import re
 from collections import namedtuple
 
 from glimber_gdb.source.data_entries import SECTIONS, USAGE_WORDS
+from glimber_gdb.source.source_text import TOKEN
 
 # path, line: where the entry's level number is (an index name: the name in
 # INDEXED BY); copies: ((path, line), ...) of the COPY statements that brought
@@ -28,14 +29,6 @@ from glimber_gdb.source.data_entries import SECTIONS, USAGE_WORDS
 EntrySource = namedtuple("EntrySource", "path line copies level clauses parents")
 
 _DIRECTIVE = re.compile(r'#line\s+(\d+)\s+"((?:[^"\\]|\\.)*)"')
-_TOKEN = re.compile(r"""
-    (?P<space>\s+)
-  | (?P<lit>(?:[XxNnZzBbHhGgUu][Xx]?)?(?:"(?:[^"\n]|"")*"|'(?:[^'\n]|'')*'))
-  | (?P<open>["'][^\n]*)
-  | (?P<period>\.(?=\s|$))
-  | (?P<sep>[,;](?=\s|$))
-  | (?P<word>(?:[^\s.,;'"]|[.,;](?!\s|$))+)
-""", re.VERBOSE)
 # A PROCEDURE DIVISION line is tokenized only when it may end a program or
 # start the next one.
 _BOUNDARY = re.compile(r"PROGRAM-ID|FUNCTION-ID|\bEND\s+(?:PROGRAM|FUNCTION)\b", re.I)
@@ -87,7 +80,7 @@ class _Entry:
 def _tokens(text):
     """(kind, token) of a line's tokens, as written."""
     return [("lit" if m.lastgroup == "open" else m.lastgroup, m.group())
-            for m in _TOKEN.finditer(text) if m.lastgroup != "space"]
+            for m in TOKEN.finditer(text) if m.lastgroup != "space"]
 
 
 def _lines(i_lines):

@@ -9,7 +9,8 @@ read.
 
 import re
 
-_TOKEN = re.compile(r"""
+# A COBOL token of the source's text (entry_source reads the .i by it too).
+TOKEN = re.compile(r"""
     (?P<space>\s+)
   | (?P<lit>(?:[XxNnZzBbHhGgUu][Xx]?)?(?:"(?:[^"\n]|"")*"|'(?:[^'\n]|'')*'))
   | (?P<open>["'][^\n]*)
@@ -41,7 +42,7 @@ _END = object()      # the period of the lines read one at a time
 _PROCEDURE_WORD = re.compile(r"PROCEDURE", re.I)
 _BOUNDARY_WORDS = ("PROGRAM", "FUNCTION", "IDENTIFICATION", "DIVISION")
 _BOUNDARY_WORD = re.compile("|".join(_BOUNDARY_WORDS), re.I)
-# A literal token as _TOKEN finds it, less its prefix letters: every quote
+# A literal token as TOKEN finds it, less its prefix letters: every quote
 # outside a literal starts one, as no word holds a quote.
 _LITERAL = re.compile(r"""'[^'\n]*(?:''[^'\n]*)*'|"[^"\n]*(?:""[^"\n]*)*"|["'][^\n]*""")
 _PREFIX = frozenset("XxNnZzBbHhGgUu")
@@ -223,7 +224,7 @@ def _without_marks(text, pos, stop):
 
 
 def _line_tokens(line):
-    for match in _TOKEN.finditer(line):
+    for match in TOKEN.finditer(line):
         kind = match.lastgroup
         if kind in ("lit", "open"):
             yield ("lit", match.group())
@@ -272,7 +273,7 @@ def _chunk_tokens(chunk, pending):
         else:
             bare = chunk + "\n"
         if not odd and not any(pair in bare for pair in _PAIRS):
-            # Splitting at white space and _TOKEN differ where a word ends in
+            # Splitting at white space and TOKEN differ where a word ends in
             # a separator just before a literal (seen by _take_prefixes), in
             # two separators (looked for above), or in one before white
             # space other than a space or a newline (a token ending in a
@@ -288,7 +289,7 @@ def _chunk_tokens(chunk, pending):
                 names = _name_places(tokens, _STOP, pending,
                                      "PROGRAM-ID" in upper or "FUNCTION-ID" in upper)
                 return tokens, _Written(bare, tokens) if names else None, _STOP, names
-    # The rare lines where splitting at white space and _TOKEN differ (and
+    # The rare lines where splitting at white space and TOKEN differ (and
     # so where the lines with quotes and those without did) are read one at a
     # time, as they always were.
     tokens = []
@@ -407,7 +408,7 @@ def _put_literals(tokens, literals):
 def _take_prefixes(parts):
     """Move the prefix letters (X, N, Z, NX...) of each literal of `parts`
     (text, literal, text...) from the text before it to the literal, where
-    _TOKEN takes them: before a closed literal, the letters starting a token
+    TOKEN takes them: before a closed literal, the letters starting a token
     (after white space, a literal or at the start). Whether a text before a
     literal ends in a separator (a word there that splitting at white space
     would not make)."""
